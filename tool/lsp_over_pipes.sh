@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# scenario_tool lsp as an editor starts it: a child process whose standard
+# input and output are pipes. The messages of a session go in framed, and the
+# answers must come back framed: the capabilities, no diagnostics for the
+# exported scenario, an error where an edit breaks a curve row, an error
+# answer to a malformed message, and status 0 after shutdown and exit. The
+# folder must hold the same files, byte for byte, afterwards.
+#
+# usage: lsp_over_pipes.sh PATH/TO/scenario_tool
+set -euo pipefail
+export LC_ALL=C  # ${#body} counts bytes
+tool=$1
+work=$(mktemp -d)
+replies=$(mktemp)
+trap 'rm -rf "$work" "$replies"' EXIT
+
+"$tool" export --dir "$work" >/dev/null
+line="$work/Cendra_Gelsio2_linea.txt"
+uri="file://$line"
+# Every entry with its size and time, the folder's own included.
+listing() { find "$work" -printf '%p %s %T@\n' | sort; (cd "$work" && sha256sum -- *); }
+before=$(listing)
+
+frame() { printf 'Content-Length: %d\r\n\r\n%s' "${#1}" "$1"; }
+# The source as a JSON string: CR LF as \r\n.
+json_text() { sed -e 's/\\/\\\\/g' -e 's/"/\\"/g' -e 's/\r$//' "$1" | awk '{printf "%s\\r\\n", $0}'; }
+text=$(json_text "$line")
+broken=$(printf '%s' "$text" | sed 's/curvad3,  1900/curvad9,  1900/')
+
+{
+  frame '{"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{}}}'
+  frame '{"jsonrpc":"2.0","method":"initialized","params":{}}'
+  frame '{"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":"'"$uri"'","languageId":"scenario","version":1,"text":"'"$text"'"}}}'
+  frame '{"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":{"uri":"'"$uri"'","version":2},"contentChanges":[{"text":"'"$broken"'"}]}}'
+  frame '{"jsonrpc":"2.0","id":2,"method":"textDocument/hover",'
+  frame '{"jsonrpc":"2.0","id":3,"method":"shutdown"}'
+  frame '{"jsonrpc":"2.0","method":"exit"}'
+} | "$tool" lsp >"$replies"
+status=$?
+out=$(cat "$replies")
+
+fail() { echo "lsp_over_pipes: $1" >&2; printf '%s\n' "$out" | head -c 3000 >&2; exit 1; }
+[ "$status" = 0 ] || fail "status $status"
+frames=$(printf '%s' "$out" | grep -c 'Content-Length: ' || true)
+# initialize, two publishes per check (open, change), the parse error, shutdown.
+[ "$frames" = 7 ] || fail "$frames frames, 7 expected"
+grep -q '"hoverProvider":true' <<<"$out" || fail "no capabilities"
+grep -q '"diagnostics":\[\],"uri":"'"$uri"'"' <<<"$out" || fail "no clean diagnostics"
+grep -q '"code":103,"message":"a curve row names no curve class from 1 to 6' <<<"$out" ||
+  fail "no error 103 after the edit"
+grep -q '"range":{"end":{"character":14,"line":11},"start":{"character":10,"line":11}}' <<<"$out" ||
+  fail "error 103 not at the field of line 12 the reader took last"
+grep -q '"error":{"code":-32700' <<<"$out" || fail "no parse error"
+grep -q '"id":3,"jsonrpc":"2.0","result":null' <<<"$out" || fail "no shutdown answer"
+after=$(listing)
+[ "$before" = "$after" ] || fail "the folder changed"
+echo "lsp_over_pipes: ok"
