@@ -5,8 +5,9 @@
 //
 // On the embedded scenario: every station is named on the page, a one
 // kilometre stretch shows its marks with their source rows, a changed
-// source shows within 2 s without a reload, and a broken one shows its
-// diagnostic and keeps the picture, marked stale. On the 1,000,000 m line:
+// source shows within 2 s without a reload, a broken one shows its
+// diagnostic and keeps the picture, marked stale, and a diagnostic with a
+// note shows the note under it. On the 1,000,000 m line:
 // the first view and the zoom and pan times. Screenshots go to WORK_DIR.
 import { spawn, execFileSync } from "node:child_process";
 import { mkdirSync, readFileSync, writeFileSync, rmSync } from "node:fs";
@@ -54,6 +55,114 @@ async function waitForRange(page, from, to) {
   }, { timeout: 5000 }, from, to);
 }
 
+// The whole line: every station named, no two labels over each other; then
+// one kilometre with its marks and their rows, and a wheel step.
+async function shownWhole(page, names) {
+  const planNames = await page.$$eval("#plan-stations text", (t) => t.map((e) => e.textContent));
+  const stripNames = await page.$$eval("#stations text.station-name", (t) => t.map((e) => e.textContent));
+  const tableNames = await page.$$eval("#timetable tbody tr td:nth-child(2)", (t) => t.map((e) => e.textContent));
+  check(names.every((n) => planNames.includes(n)), "every station is named in the plan");
+  check(names.every((n) => stripNames.some((s) => s === n || (s.endsWith("\u2026") && n.startsWith(s.slice(0, -1))))),
+        "every station is named in the stations strip");
+  check(names.every((n) => tableNames.includes(n)), "every station is in the timetable");
+  const overlaps = await page.$$eval("#plot svg text", (texts) => {
+    const labels = texts.filter((t) => t.textContent.trim() !== "" && !t.closest("#legend"))
+                        .map((t) => [t.textContent, t.getBoundingClientRect()])
+                        .filter(([, b]) => b.width > 0);
+    const found = [];
+    for (let i = 0; i < labels.length; ++i)
+      for (let j = i + 1; j < labels.length; ++j) {
+        const a = labels[i][1], b = labels[j][1];
+        // A pixel of slack: the halos of neighbours may touch.
+        if (a.left + 1 < b.right && b.left + 1 < a.right && a.top + 1 < b.bottom && b.top + 1 < a.bottom)
+          found.push(labels[i][0] + " / " + labels[j][0]);
+      }
+    return found;
+  });
+  check(overlaps.length === 0, "no two labels of the whole line overlap" +
+        (overlaps.length ? ": " + overlaps.join("; ") : ""));
+  await page.screenshot({ path: path.join(work, "view.png") });
+
+  // One kilometre, from the from/to box: the signal at 2000 m and the speed
+  // board at 1700 m, each with its row.
+  await page.$eval("#from", (e) => { e.value = "1.5"; });
+  await page.$eval("#to", (e) => { e.value = "2.5"; });
+  await page.click("#show");
+  await waitForRange(page, 1500, 2500);
+  const signals = await page.$$eval("#signals g.signal", (g) => g.map((e) => [e.querySelector("title").textContent, e.dataset.src]));
+  check(signals.length === 1 && signals[0][0].startsWith("signal at 2.00 km") &&
+        signals[0][1].endsWith("Cendra_Gelsio2_EC 482-.txt:52"),
+        "the kilometre from 1.5 shows the signal at 2000 m, from line 52 of the train source");
+  const boards = await page.$$eval("#speed-boards rect", (r) => r.map((e) => [e.querySelector("title").textContent, e.dataset.src]));
+  check(boards.length === 1 && boards[0][0].startsWith("speed board at 1.70 km: 70/75/75") &&
+        boards[0][1].endsWith("Cendra_Gelsio2_linea.txt:166"),
+        "and the speed board at 1700 m, from line 166 of the line source");
+  const head = await boxOf(page, "#signals g.signal");
+  await page.mouse.move(head.x + head.width / 2, head.y + 2);
+  const shown = await page.$eval("#info", (e) => e.textContent);
+  check(shown.includes("signal at 2.00 km") && shown.includes(":52"), "hovering the signal shows its values and its row");
+
+  // The wheel zooms in around the pointer.
+  const box = await boxOf(page, "#plot svg");
+  await page.mouse.move(box.x + 700, box.y + 500);
+  await page.mouse.wheel({ deltaY: -100 });
+  await page.waitForFunction(() => +document.querySelector("#plot svg").dataset.toM -
+                                   +document.querySelector("#plot svg").dataset.fromM < 999);
+  const [zf, zt] = await pictureRange(page);
+  check(zt - zf > 700 && zt - zf < 900, "a wheel step zooms in by a fifth (" + (zt - zf) + " m shown)");
+}
+
+// Edits of the train source, each shown without a reload: a renamed
+// station, a broken row (stale picture), a taken cell with its note, and
+// the source as it was.
+async function followsEdits(page, trainFile, train) {
+  // A changed source shows by itself.
+  await page.click("#whole");
+  await waitForRange(page, 0, 108000);
+  const changedAt = Date.now();
+  writeFileSync(trainFile, train.replace(/, PRALUSCO\r?\n/, ", PRALUSCO NUOVO\r\n"), "latin1");
+  await page.waitForFunction(() => [...document.querySelectorAll("#plan-stations text")]
+      .some((t) => t.textContent === "PRALUSCO NUOVO"), { timeout: 5000 }).catch(() => {});
+  const changeMs = Date.now() - changedAt;
+  check(changeMs < 2000, "a renamed station shows in " + changeMs + " ms, without a reload");
+
+  // A broken source: its diagnostic, and the last good picture, stale.
+  const brokenAt = Date.now();
+  writeFileSync(trainFile, train.replace("stazione,   25000,", "stazione,   25020,"), "latin1");
+  await page.waitForSelector("#diagnostics li.error", { timeout: 5000 }).catch(() => {});
+  const brokenMs = Date.now() - brokenAt;
+  const diagnostic = await page.$eval("#diagnostics li.error", (e) => e.textContent).catch(() => "");
+  check(diagnostic.includes("Cendra_Gelsio2_EC 482-.txt:30") && diagnostic.includes("error 8"),
+        "the broken station row shows its diagnostic in " + brokenMs + " ms: " + diagnostic);
+  check(await page.$eval("body", (b) => b.classList.contains("stale")) &&
+        (await page.$$("#plot svg")).length === 1,
+        "the last good picture stays, marked stale");
+  await page.click("#diagnostics li.error");
+  await waitForRange(page, 24020, 26020);
+  check((await page.$$("#focus")).length === 1, "clicking the diagnostic shows its place on the track");
+  await page.screenshot({ path: path.join(work, "view_stale.png") });
+
+  // Two signals at 2000 m: error 16 at the second, and under it check's
+  // note at the row of the first; a click on the note shows its place.
+  writeFileSync(trainFile, train.replace("segnale,    5000,", "segnale,    2000,"), "latin1");
+  await page.waitForSelector("#diagnostics li.error li.note", { timeout: 5000 }).catch(() => {});
+  const noted = await page.$$eval("#diagnostics > li", (items) => items.map((li) => ({
+    own: [...li.childNodes].filter((n) => n.nodeName !== "UL").map((n) => n.textContent).join(""),
+    notes: [...li.querySelectorAll("li.note")].map((n) => n.textContent) })));
+  check(noted.length === 1 && noted[0].own.includes("Cendra_Gelsio2_EC 482-.txt:54:13 error 16: ") &&
+        noted[0].notes.length === 1 &&
+        noted[0].notes[0].includes("Cendra_Gelsio2_EC 482-.txt:52:1 note: " +
+                                   "the cell at 2000 m already holds the signal of this row"),
+        "a signal on a taken cell shows its error with check's note under it: " + JSON.stringify(noted));
+  await page.click("#diagnostics li.note");
+  await waitForRange(page, 1000, 3000);
+  check((await page.$$("#focus")).length === 1, "clicking the note shows the first signal's place");
+  await page.screenshot({ path: path.join(work, "view_note.png") });
+  writeFileSync(trainFile, train, "latin1");
+  await page.waitForFunction(() => !document.body.classList.contains("stale"), { timeout: 5000 }).catch(() => {});
+  check(!(await page.$eval("body", (b) => b.classList.contains("stale"))), "the fixed source is drawn again");
+}
+
 async function embeddedScenario(browser) {
   const dir = path.join(work, "embedded");
   rmSync(dir, { recursive: true, force: true });
@@ -76,87 +185,8 @@ async function embeddedScenario(browser) {
     await page.waitForSelector("#plot svg");
     await page.waitForSelector("#timetable tbody tr");
 
-    const planNames = await page.$$eval("#plan-stations text", (t) => t.map((e) => e.textContent));
-    const stripNames = await page.$$eval("#stations text.station-name", (t) => t.map((e) => e.textContent));
-    const tableNames = await page.$$eval("#timetable tbody tr td:nth-child(2)", (t) => t.map((e) => e.textContent));
-    check(names.every((n) => planNames.includes(n)), "every station is named in the plan");
-    check(names.every((n) => stripNames.some((s) => s === n || (s.endsWith("\u2026") && n.startsWith(s.slice(0, -1))))),
-          "every station is named in the stations strip");
-    check(names.every((n) => tableNames.includes(n)), "every station is in the timetable");
-    const overlaps = await page.$$eval("#plot svg text", (texts) => {
-      const labels = texts.filter((t) => t.textContent.trim() !== "" && !t.closest("#legend"))
-                          .map((t) => [t.textContent, t.getBoundingClientRect()])
-                          .filter(([, b]) => b.width > 0);
-      const found = [];
-      for (let i = 0; i < labels.length; ++i)
-        for (let j = i + 1; j < labels.length; ++j) {
-          const a = labels[i][1], b = labels[j][1];
-          // A pixel of slack: the halos of neighbours may touch.
-          if (a.left + 1 < b.right && b.left + 1 < a.right && a.top + 1 < b.bottom && b.top + 1 < a.bottom)
-            found.push(labels[i][0] + " / " + labels[j][0]);
-        }
-      return found;
-    });
-    check(overlaps.length === 0, "no two labels of the whole line overlap" +
-          (overlaps.length ? ": " + overlaps.join("; ") : ""));
-    await page.screenshot({ path: path.join(work, "view.png") });
-
-    // One kilometre, from the from/to box: the signal at 2000 m and the speed
-    // board at 1700 m, each with its row.
-    await page.$eval("#from", (e) => { e.value = "1.5"; });
-    await page.$eval("#to", (e) => { e.value = "2.5"; });
-    await page.click("#show");
-    await waitForRange(page, 1500, 2500);
-    const signals = await page.$$eval("#signals g.signal", (g) => g.map((e) => [e.querySelector("title").textContent, e.dataset.src]));
-    check(signals.length === 1 && signals[0][0].startsWith("signal at 2.00 km") &&
-          signals[0][1].endsWith("Cendra_Gelsio2_EC 482-.txt:52"),
-          "the kilometre from 1.5 shows the signal at 2000 m, from line 52 of the train source");
-    const boards = await page.$$eval("#speed-boards rect", (r) => r.map((e) => [e.querySelector("title").textContent, e.dataset.src]));
-    check(boards.length === 1 && boards[0][0].startsWith("speed board at 1.70 km: 70/75/75") &&
-          boards[0][1].endsWith("Cendra_Gelsio2_linea.txt:166"),
-          "and the speed board at 1700 m, from line 166 of the line source");
-    const head = await boxOf(page, "#signals g.signal");
-    await page.mouse.move(head.x + head.width / 2, head.y + 2);
-    const shown = await page.$eval("#info", (e) => e.textContent);
-    check(shown.includes("signal at 2.00 km") && shown.includes(":52"), "hovering the signal shows its values and its row");
-
-    // The wheel zooms in around the pointer.
-    const box = await boxOf(page, "#plot svg");
-    await page.mouse.move(box.x + 700, box.y + 500);
-    await page.mouse.wheel({ deltaY: -100 });
-    await page.waitForFunction(() => +document.querySelector("#plot svg").dataset.toM -
-                                     +document.querySelector("#plot svg").dataset.fromM < 999);
-    const [zf, zt] = await pictureRange(page);
-    check(zt - zf > 700 && zt - zf < 900, "a wheel step zooms in by a fifth (" + (zt - zf) + " m shown)");
-
-    // A changed source shows by itself.
-    await page.click("#whole");
-    await waitForRange(page, 0, 108000);
-    const changedAt = Date.now();
-    writeFileSync(trainFile, train.replace(/, PRALUSCO\r?\n/, ", PRALUSCO NUOVO\r\n"), "latin1");
-    await page.waitForFunction(() => [...document.querySelectorAll("#plan-stations text")]
-        .some((t) => t.textContent === "PRALUSCO NUOVO"), { timeout: 5000 }).catch(() => {});
-    const changeMs = Date.now() - changedAt;
-    check(changeMs < 2000, "a renamed station shows in " + changeMs + " ms, without a reload");
-
-    // A broken source: its diagnostic, and the last good picture, stale.
-    const brokenAt = Date.now();
-    writeFileSync(trainFile, train.replace("stazione,   25000,", "stazione,   25020,"), "latin1");
-    await page.waitForSelector("#diagnostics li.error", { timeout: 5000 }).catch(() => {});
-    const brokenMs = Date.now() - brokenAt;
-    const diagnostic = await page.$eval("#diagnostics li.error", (e) => e.textContent).catch(() => "");
-    check(diagnostic.includes("Cendra_Gelsio2_EC 482-.txt:30") && diagnostic.includes("error 8"),
-          "the broken station row shows its diagnostic in " + brokenMs + " ms: " + diagnostic);
-    check(await page.$eval("body", (b) => b.classList.contains("stale")) &&
-          (await page.$$("#plot svg")).length === 1,
-          "the last good picture stays, marked stale");
-    await page.click("#diagnostics li.error");
-    await waitForRange(page, 24020, 26020);
-    check((await page.$$("#focus")).length === 1, "clicking the diagnostic shows its place on the track");
-    await page.screenshot({ path: path.join(work, "view_stale.png") });
-    writeFileSync(trainFile, train, "latin1");
-    await page.waitForFunction(() => !document.body.classList.contains("stale"), { timeout: 5000 }).catch(() => {});
-    check(!(await page.$eval("body", (b) => b.classList.contains("stale"))), "the fixed source is drawn again");
+    await shownWhole(page, names);
+    await followsEdits(page, trainFile, train);
     await page.close();
   } finally {
     await stop(server);
