@@ -14,6 +14,7 @@
 #include "model/file_names.h"
 #include "model/line_table.h"
 #include "model/track_grid.h"
+#include "model/warning_kinds.h"
 #include "platform/platform.h"
 
 // The readers' observer of a reading, for authors (reader/author_notes.h).
@@ -36,10 +37,11 @@ struct author_warning {
   std::int32_t line = 0;  // of the field, from 1
   std::int32_t column = 0;
   std::string text;
+  warning_kind kind = warning_kind::passed_over;
   // Data an author wrote is lost or cannot be stored as written (a row
   // swallowed by the row before, a source with no row read, a file that is
   // not single-byte text): the authors' tool counts it as an error. The
-  // program itself never looks.
+  // program itself never looks. Set from the kind.
   bool is_error = false;
   // About the file as a whole (no row read, not text): shown without a line.
   bool whole_file = false;
@@ -119,6 +121,10 @@ struct found_error {
   std::int32_t taken_cell = -1;
   std::string detail;
   std::string hint;
+  // The keyword of the row being read when the code was recorded (line 0:
+  // none), so that what the row's keyword was read from can be told first.
+  std::int32_t row_line = 0;
+  std::int32_t row_column = 0;
 };
 
 struct compile_context {
@@ -159,6 +165,10 @@ struct compile_context {
   // "less than 350 m after" it). For authors: the authors' tool shows it, the
   // program does not. Every new code clears it.
   std::string error_hint;
+  // The keyword of the row being read when the code was recorded (line 0:
+  // none). Reports only; every new code clears it.
+  std::int32_t error_row_line = 0;
+  std::int32_t error_row_column = 0;
 
   // The source line of the row each kilometre reference in slots 81, 82 and
   // 83 was read from (0: none), moved with it when the references are
@@ -207,6 +217,8 @@ inline void record_error(compile_context& ctx, std::int32_t code,
   ctx.error_position = position;
   ctx.error_hint.clear();
   ctx.error_taken_cell = -1;
+  ctx.error_row_line = 0;
+  ctx.error_row_column = 0;
 }
 
 // Records a code that has no position: the position stays as it was.
@@ -214,6 +226,8 @@ inline void record_error_code(compile_context& ctx, std::int32_t code) {
   ctx.error_code = code;
   ctx.error_hint.clear();
   ctx.error_taken_cell = -1;
+  ctx.error_row_line = 0;
+  ctx.error_row_column = 0;
 }
 
 // Records a code about cell `cell`, found taken by an earlier row.
@@ -225,9 +239,10 @@ inline void record_taken_cell(compile_context& ctx, std::int32_t code,
 
 // The error slot as it stands, for a list of every code found.
 inline found_error slot_as_found(const compile_context& ctx) {
-  return {ctx.error_code,       ctx.error_position, ctx.error_where,
-          ctx.error_line,       ctx.error_column,   ctx.error_cell,
-          ctx.error_taken_cell, ctx.error_detail,   ctx.error_hint};
+  return {ctx.error_code,       ctx.error_position,  ctx.error_where,
+          ctx.error_line,       ctx.error_column,    ctx.error_cell,
+          ctx.error_taken_cell, ctx.error_detail,    ctx.error_hint,
+          ctx.error_row_line,   ctx.error_row_column};
 }
 
 // The names every file of a run is built from.

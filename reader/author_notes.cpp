@@ -60,8 +60,94 @@ bool has_letters(std::string_view token) {
   });
 }
 
+std::string_view source_line(author_notes& notes, std::int32_t line) {
+  if (!notes.lines) notes.lines = index_lines(notes.text);
+  return line < 1 ? std::string_view{}
+                  : line_text(notes.text, *notes.lines,
+                              static_cast<std::size_t>(line - 1));
+}
+
+// The row a field at line and column belongs to: the last one whose keyword
+// stands before it.
+const row_start* row_of_field(const author_notes& notes, std::int32_t line,
+                              std::int32_t column) {
+  const auto after = std::upper_bound(
+      notes.rows.begin(), notes.rows.end(), std::pair{line, column},
+      [](const std::pair<std::int32_t, std::int32_t>& at, const row_start& r) {
+        return at.first < r.line ||
+               (at.first == r.line && at.second < r.column);
+      });
+  return after == notes.rows.begin() ? nullptr : &*(after - 1);
+}
+
+// How a field out of place stands in its row: the row's name and line,
+// which of its fields the field is read as when it stands on the row's line,
+// and how many fields that line holds after the keyword (up to the next
+// row's keyword), to set against how many the row takes.
+struct field_place {
+  const row_rule* rule = nullptr;
+  std::int32_t row_line = 0;
+  std::size_t index = 0;  // among the row's data fields; size_t(-1): none
+  std::size_t held = 0;
+};
+
+// The data fields of the row at `r` on its line, counted once per row.
+const std::vector<std::int32_t>& row_fields(author_notes& notes,
+                                            const row_start& r) {
+  if (notes.counted_row.line == r.line && notes.counted_row.column == r.column)
+    return notes.counted_fields;
+  notes.counted_row = r;
+  notes.counted_fields.clear();
+  const std::string_view line = source_line(notes, r.line);
+  const source_file source = file_of(notes.where);
+  for (std::int32_t c = next_field_column(line, r.column); c > 0;
+       c = next_field_column(line, c)) {
+    const auto from = static_cast<std::size_t>(c - 1);
+    const std::string_view field =
+        from < line.size()
+            ? line.substr(from, static_cast<std::size_t>(
+                                    field_end_by_rules(line, c) - c))
+            : std::string_view{};
+    if (!field.empty() && row_held(field, source, false) != nullptr) break;
+    notes.counted_fields.push_back(c);
+  }
+  return notes.counted_fields;
+}
+
+field_place place_in_row(author_notes& notes, std::int32_t line,
+                         std::int32_t column) {
+  field_place p;
+  const row_start* r = row_of_field(notes, line, column);
+  if (r == nullptr) return p;
+  p.rule = &row_info(r->id);
+  p.row_line = r->line;
+  const std::vector<std::int32_t>& fields = row_fields(notes, *r);
+  p.held = fields.size();
+  p.index = static_cast<std::size_t>(-1);
+  if (r->line == line) {
+    const auto at = std::lower_bound(fields.begin(), fields.end(), column);
+    if (at != fields.end() && *at == column)
+      p.index = static_cast<std::size_t>(at - fields.begin());
+  }
+  return p;
+}
+
+// "the station row takes 17 fields after its keyword and this line holds
+// 16" (or "its line", for a field on a line after the row's), when they
+// differ; empty otherwise.
+std::string count_text(const field_place& p, std::int32_t line) {
+  if (p.rule == nullptr || p.held == p.rule->fields.count) return "";
+  const std::size_t takes = p.rule->fields.count;
+  return std::string("the ") + p.rule->name + " row" +
+         (p.row_line == line ? "" : " of line " + str(p.row_line)) + " takes " +
+         str(takes) + (takes == 1 ? " field" : " fields") +
+         " after its keyword and " +
+         (p.row_line == line ? "this line" : "its line") + " holds " +
+         str(p.held);
+}
+
 // Why a token that no row took is passed over, as far as it can be told.
-std::string passed_over_text(const author_notes& notes) {
+std::string passed_over_text(author_notes& notes) {
   const std::string t = quoted(notes.token);
   const error_source other = notes.where == line_src ? train_src : line_src;
   if (const row_rule* r = row_held(notes.token, file_of(notes.where), false)) {
@@ -79,11 +165,17 @@ std::string passed_over_text(const author_notes& notes) {
   if (const row_rule* r = row_held(notes.token, file_of(other), true))
     return t + " is passed over: the " + r->name + " row belongs in the " +
            source_word(other) + " source";
-  if (!has_letters(notes.token))
+  if (!has_letters(notes.token)) {
+    const field_place p =
+        place_in_row(notes, notes.token_line, notes.token_column);
+    const std::string counted = count_text(p, notes.token_line);
+    if (p.row_line == notes.token_line && p.held > p.rule->fields.count)
+      return t + " is passed over: a field too many (" + counted + ")";
     return t +
            " is passed over: a field where a row keyword should stand (a "
            "field too many for the row before, or a row that lost its "
            "keyword)";
+  }
   std::string text = t + " is passed over: no row has this keyword";
   if (const row_rule* r = nearest_row(notes.token, file_of(notes.where)))
     text += std::string(" (did you mean '") + r->written + "'?)";
@@ -105,7 +197,7 @@ void note_passed_over(author_notes& notes) {
   notes.passed_line = notes.token_line;
   notes.passed_after = 0;
   notes.passed_warning = notes.warnings.size();
-  add_row_warning(notes, notes.passed_text);
+  add_row_warning(notes, warning_kind::passed_over, notes.passed_text);
 }
 
 void note_section(author_notes& notes) {
@@ -117,7 +209,7 @@ void note_section(author_notes& notes) {
       text += "; it ends the general section all the same";
     else
       text += "; the rows after it are read by their keywords all the same";
-    add_row_warning(notes, text);
+    add_row_warning(notes, warning_kind::unknown_section, text);
   }
   notes.section = name;
 }
@@ -126,7 +218,7 @@ void note_unread_curve(author_notes& notes) {
   notes.quiet_line = notes.token_line;
   if (notes.unread_curves_noted) return;
   notes.unread_curves_noted = true;
-  add_row_warning(notes,
+  add_row_warning(notes, warning_kind::curves_unread,
                   "curve rows are passed over when the track plan is not "
                   "built (--no-profile): this one and every curve row after "
                   "it");
@@ -138,35 +230,45 @@ void note_unread_curve(author_notes& notes) {
 void note_row_warnings(author_notes& notes, const row_rule& r) {
   const std::string t = quoted(notes.token);
   if (notes.token_rows > 0) {
-    add_row_warning(notes, t + " holds the keywords of the " +
-                               row_info(notes.first_row).name +
-                               " row and of the " + r.name +
-                               " row: it is read as both, each with fields "
-                               "of its own");
+    add_row_warning(notes, warning_kind::two_rows_in_field,
+                    t + " holds the keywords of the " +
+                        row_info(notes.first_row).name + " row and of the " +
+                        r.name +
+                        " row: it is read as both, each with fields "
+                        "of its own");
   } else if (is_comment(notes.token)) {
-    add_row_warning(notes, t + " is read as a " + r.name +
-                               " row: it holds a '-' like a comment, but "
-                               "only " +
-                               str(notes.comment_limit) +
-                               " comments in a row are passed over");
+    add_row_warning(notes, warning_kind::comment_row,
+                    t + " is read as a " + r.name +
+                        " row: it holds a '-' like a comment, but "
+                        "only " +
+                        str(notes.comment_limit) +
+                        " comments in a row are passed over");
+    notes.rows.back().misread = true;
   } else if (is_section_marker(notes.token)) {
-    add_row_warning(notes, t + " is read as a " + r.name +
-                               " row, not as a section marker: it holds the "
-                               "row's keyword");
+    add_row_warning(notes, warning_kind::marker_row,
+                    t + " is read as a " + r.name +
+                        " row, not as a section marker: it holds the "
+                        "row's keyword");
+    notes.rows.back().misread = true;
   }
+  // Where a row read from a comment or a marker stands follows from that.
+  if (notes.rows.back().misread) return;
   const std::size_t i = static_cast<std::size_t>(r.id);
   if (r.general && notes.row_lines[i] != 0)
-    add_row_warning(notes, std::string("a second ") + r.name +
-                               " row: its value replaces the one of line " +
-                               str(notes.row_lines[i]));
+    add_row_warning(notes, warning_kind::given_twice,
+                    std::string("a second ") + r.name +
+                        " row: its value replaces the one of line " +
+                        str(notes.row_lines[i]));
   if (notes.section == end_section) {
-    add_row_warning(notes, std::string("a ") + r.name + " row after " +
-                               end_section + ": it is read all the same");
+    add_row_warning(notes, warning_kind::other_section,
+                    std::string("a ") + r.name + " row after " + end_section +
+                        ": it is read all the same");
   } else if (is_known_section(notes.where, notes.section) &&
              notes.section != r.section) {
-    add_row_warning(notes, std::string("a ") + r.name + " row in section " +
-                               notes.section + ", not in " + r.section +
-                               ": it is read all the same");
+    add_row_warning(notes, warning_kind::other_section,
+                    std::string("a ") + r.name + " row in section " +
+                        notes.section + ", not in " + r.section +
+                        ": it is read all the same");
   }
 }
 
@@ -180,13 +282,12 @@ void note_source_bytes(author_notes& notes, std::string_view text) {
   };
   if (text.size() >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) ||
                            (byte(0) == 0xFE && byte(1) == 0xFF))) {
-    add_warning(notes, 1, 1,
+    add_warning(notes, warning_kind::not_text, 1, 1,
                 source +
                     " is UTF-16 text (it begins with the byte order mark " +
                     (byte(0) == 0xFF ? "FF FE" : "FE FF") +
                     "), so none of its rows is read: save it as single-byte "
-                    "text (ANSI or Latin-1)",
-                true);
+                    "text (ANSI or Latin-1)");
     notes.warnings.back().whole_file = true;
     return;
   }
@@ -201,51 +302,83 @@ void note_source_bytes(author_notes& notes, std::string_view text) {
     }
   const std::size_t nuls =
       static_cast<std::size_t>(std::count(text.begin(), text.end(), '\0'));
-  add_warning(notes, line, static_cast<std::int32_t>(nul - line_start + 1),
+  add_warning(notes, warning_kind::not_text, line,
+              static_cast<std::int32_t>(nul - line_start + 1),
               source + " holds " + str(static_cast<std::int64_t>(nuls)) +
                   " NUL byte(s), the first here: it is not single-byte text" +
                   (nuls * 4 >= text.size()
                        ? " (a NUL in every other byte is UTF-16 without a "
                          "byte order mark); save it as single-byte text "
                          "(ANSI or Latin-1)"
-                       : ""),
-              true);
+                       : ""));
+}
+
+// A number field that holds no digit: a field missing or one too many
+// shifts the fields after it, or a placeholder was left in.
+std::string no_digits_text(author_notes& notes, const odd_number& n) {
+  std::string text = quoted(n.text) + " is not a number";
+  const field_place p = place_in_row(notes, n.line, n.column);
+  const bool named = p.rule != nullptr && p.index < p.rule->fields.count;
+  if (named && p.rule->fields.items[p.index].name == n.text)
+    return text + ": it is the name of the " + p.rule->name +
+           " row's field, left in where its value goes (it would be read "
+           "as 0)";
+  if (named)
+    text += std::string(", but the ") + p.rule->name + " row reads its " +
+            std::string(p.rule->fields.items[p.index].name) + " here";
+  text += ": it would be read as 0";
+  const std::string counted = count_text(p, n.line);
+  if (!counted.empty() && p.row_line != n.line)
+    return text + " (" + counted + ", so the row reads on into this line)";
+  if (!counted.empty())
+    return text + " (" + counted + ": a field is " +
+           (p.held < p.rule->fields.count ? "missing" : "one too many") +
+           " before it, or shifted)";
+  return text + " (a field missing or shifted, or a placeholder left in?)";
 }
 
 // The numeric fields of the source that were not numbers.
 void note_odd_numbers(author_notes& notes, const source_cursor& cur) {
   for (const odd_number& n : cur.odd_numbers) {
     const std::string t = quoted(n.text);
-    std::string text;
-    bool lost = false;
     if (const row_rule* r = row_held(n.text, file_of(notes.where), false)) {
-      text = t +
-             " is read as a number (0): the row before it lacks a field, "
-             "and this " +
-             r->name + " row is lost";
-      lost = true;
+      std::string text = t +
+                         " is read as a number (0): the row before it lacks "
+                         "a field, and this " +
+                         r->name + " row is lost";
+      const std::string counted =
+          count_text(place_in_row(notes, n.line, n.column), n.line);
+      if (!counted.empty()) text += " (" + counted + ")";
+      add_warning(notes, warning_kind::lost_row, n.line, n.column,
+                  std::move(text));
     } else if (n.form == number_form::not_number) {
-      text = t + " is not a number: it reads as 0";
+      // The fields of a row read from a comment or a marker are whatever
+      // follows it: that follows from the row's own error.
+      const row_start* row = row_of_field(notes, n.line, n.column);
+      if (row != nullptr && row->misread) continue;
+      add_warning(notes, warning_kind::no_digits, n.line, n.column,
+                  no_digits_text(notes, n));
     } else {
       const std::size_t sign = n.text[0] == '+' || n.text[0] == '-' ? 1 : 0;
       const std::size_t digits = n.text.find_first_not_of("0123456789", sign);
-      text = t + " is not a plain number: only its leading " +
-             quoted(n.text.substr(0, digits)) + " counts";
+      add_warning(notes, warning_kind::not_plain_number, n.line, n.column,
+                  t + " is not a plain number: only its leading " +
+                      quoted(n.text.substr(0, digits)) + " counts");
     }
-    add_warning(notes, n.line, n.column, std::move(text), lost);
   }
 }
 
 }  // namespace
 
-void add_warning(author_notes& notes, std::int32_t line, std::int32_t column,
-                 std::string text, bool is_error) {
-  notes.warnings.push_back(
-      {notes.where, line, column, std::move(text), is_error});
+void add_warning(author_notes& notes, warning_kind kind, std::int32_t line,
+                 std::int32_t column, std::string text) {
+  notes.warnings.push_back({notes.where, line, column, std::move(text), kind,
+                            warning_info(kind).is_error});
 }
 
-void add_row_warning(author_notes& notes, std::string text) {
-  add_warning(notes, notes.token_line, notes.token_column, std::move(text));
+void add_row_warning(author_notes& notes, warning_kind kind, std::string text) {
+  add_warning(notes, kind, notes.token_line, notes.token_column,
+              std::move(text));
 }
 
 void start_notes(compile_context& ctx, std::optional<author_notes>& storage,
@@ -259,6 +392,7 @@ void start_notes(compile_context& ctx, std::optional<author_notes>& storage,
   cur.keep_odd_numbers = true;
   cur.trace = ctx.trace;
   if (notes.trace != nullptr) trace_source(*notes.trace, where);
+  notes.text = cur.text;
   note_source_bytes(notes, cur.text);
   ctx.notes = &notes;
 }
@@ -273,11 +407,11 @@ void finish_notes(compile_context& ctx, source_cursor& cur) {
   // train source without rows compiles into a train holding nothing.
   if (notes->where == train_src && notes->rows_read == 0 &&
       notes->general_found)
-    add_warning(*notes, notes->general_line, notes->general_column,
+    add_warning(*notes, warning_kind::no_rows, notes->general_line,
+                notes->general_column,
                 std::string("no row of the ") + source_word(notes->where) +
                     " source is read: it holds none of the rows of its "
-                    "sections",
-                true);
+                    "sections");
   if (!ctx.collect_warnings) return;
   std::stable_sort(notes->warnings.begin(), notes->warnings.end(),
                    [](const author_warning& a, const author_warning& b) {
@@ -299,7 +433,8 @@ void note_before_general(author_notes* notes, const source_cursor& cur,
   notes->before_general.push_back({notes->where, cur.field_line,
                                    cur.field_column,
                                    quoted(token) + " stands before " +
-                                       general_section + " and is never read"});
+                                       general_section + " and is never read",
+                                   warning_kind::never_read, false});
 }
 
 void note_general_found(author_notes* notes, const source_cursor& cur) {
@@ -322,11 +457,10 @@ void note_no_general_section(author_notes* notes) {
   // row is read follows from it.
   for (const author_warning& w : notes->warnings)
     if (w.is_error && w.line == 1 && w.column == 1) return;
-  add_warning(*notes, 1, 1,
+  add_warning(*notes, warning_kind::no_rows, 1, 1,
               std::string("the ") + source_word(notes->where) +
                   " source holds no " + general_section +
-                  ": none of its rows is read",
-              true);
+                  ": none of its rows is read");
   notes->warnings.back().whole_file = true;
 }
 
@@ -350,6 +484,7 @@ void note_row(author_notes* notes, row_id row, const source_cursor& cur) {
   if (notes == nullptr) return;
   ++notes->rows_read;
   notes->row = {notes->where, cur.field_line, cur.field_column};
+  notes->rows.push_back({cur.field_line, cur.field_column, row});
   if (notes->trace != nullptr) trace_row(*notes->trace, row);
   const row_rule& r = row_info(row);
   note_row_warnings(*notes, r);
@@ -391,13 +526,13 @@ void note_last_field(author_notes* notes, const source_cursor& cur,
   if (is_comment(token) ||
       row_held(token, file_of(notes->where), false) == nullptr)
     return;
-  add_warning(*notes, cur.field_line, cur.field_column,
+  add_warning(*notes, warning_kind::unfinished_row, cur.field_line,
+              cur.field_column,
               quoted(token) +
                   " is the last field of the file and is never read: the file "
                   "ends in the middle of a row, which is lost (end the file "
                   "with " +
-                  end_section + ")",
-              true);
+                  end_section + ")");
 }
 
 void note_cell_owner(compile_context& ctx, const track_cell* cell) {

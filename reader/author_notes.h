@@ -20,8 +20,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "base/text.h"
 #include "model/compile_context.h"
 #include "reader/field_reader.h"
 #include "reader/grammar.h"
@@ -39,6 +41,14 @@ struct previous_row {
   std::int64_t last_cell = -1;
 };
 
+// Where a row began: its keyword's line and column.
+struct row_start {
+  std::int32_t line = 0;
+  std::int32_t column = 0;
+  row_id id = row_id::line_length;
+  bool misread = false;  // read from a comment or a section marker
+};
+
 // What the observer keeps while one source is read.
 struct author_notes {
   error_source where = error_source::none;
@@ -51,6 +61,14 @@ struct author_notes {
 
   // The row being read, where its keyword stands: the owner of what it takes.
   row_origin row;
+  // Every row read, in reading order, and the source's text with its lines
+  // (indexed when first needed): a field out of place is told with the
+  // number of fields its row's line holds.
+  std::vector<row_start> rows;
+  std::string_view text;
+  std::optional<line_index> lines;
+  row_start counted_row;  // the row whose fields were counted last
+  std::vector<std::int32_t> counted_fields;
 
   std::string section;  // the last section marker, lower case
 
@@ -74,6 +92,12 @@ struct author_notes {
   std::array<std::int32_t, row_count> row_columns{};
 
   previous_row gradient, speed_limit, adhesion, curve, mountain;
+
+  // The rows past the line's end share the warning of the first, which
+  // counts the others.
+  std::size_t past_end_warning = 0;
+  int past_end_more = 0;
+  std::string past_end_text;
 
   // Curve rows are not read without the plan: said once, and their fields
   // pass without a warning of their own.
@@ -107,9 +131,9 @@ void finish_notes(compile_context& ctx, source_cursor& cur);
 
 // A warning of this source at a field, or at the keyword of the row being
 // read: for the hooks of row_notes.h.
-void add_warning(author_notes& notes, std::int32_t line, std::int32_t column,
-                 std::string text, bool is_error = false);
-void add_row_warning(author_notes& notes, std::string text);
+void add_warning(author_notes& notes, warning_kind kind, std::int32_t line,
+                 std::int32_t column, std::string text);
+void add_row_warning(author_notes& notes, warning_kind kind, std::string text);
 
 // A token before "[generale]", never examined; and the token that holds it.
 void note_before_general(author_notes* notes, const source_cursor& cur,

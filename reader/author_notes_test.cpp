@@ -197,7 +197,8 @@ std::vector<warning_case> warning_cases() {
       {"a field too many for its row",
        {put_instead(L, "pendenza,  1000,   5", {"pendenza,  1000,   5,  7"})},
        {{L, "pendenza,  1000,   5,  7", 24,
-         "'7' is passed over: a field where a row keyword should stand"}}},
+         "'7' is passed over: a field too many (the gradient row takes 2 "
+         "fields after its keyword and this line holds 3)"}}},
       {"a general row after the general section",
        {put_after(L, "[curve]", {"sfondo due,    100"})},
        {{L, "sfondo due,    100", 1,
@@ -240,10 +241,29 @@ std::vector<warning_case> warning_cases() {
       {"a third comment in a row that holds a keyword",
        {put_after(T, "[segnali]",
                   {"- uno -", "- due -",
-                   "- segnale -,    4000,   1, 4, 0,  0, 0,    0,  0,0,0, 0"})},
-       {{T, "- segnale -,    4000,   1, 4, 0,  0, 0,    0,  0,0,0, 0", 1,
+                   "- segnale -,    2000,   1, 4, 0,  0, 0,    0,  0,0,0, 0"})},
+       {{T, "- segnale -,    2000,   1, 4, 0,  0, 0,    0,  0,0,0, 0", 1,
          "is read as a signal row: it holds a '-' like a comment, but only 2 "
          "comments in a row are passed over"}}},
+      // Where a row lies, and what its keyword says.
+      {"a row past the line's end, in the grid's run-out",
+       {put_after(T, "[segnali]",
+                  {"segnale,    3500,   2, 4, 0,  0, 0,    0,  0,0,0, 0"})},
+       {{T, "segnale,    3500,   2, 4, 0,  0, 0,    0,  0,0,0, 0", 13,
+         "signal at 3500 m lies past the line's end at 3000 m: it is laid on "
+         "the 7000 m the track runs on beyond the end"}}},
+      {"a signal off the cell grid",
+       {put_after(T, "[segnali]",
+                  {"segnale,    2020,   2, 4, 0,  0, 0,    0,  0,0,0, 0"})},
+       {{T, "segnale,    2020,   2, 4, 0,  0, 0,    0,  0,0,0, 0", 13,
+         "signal at 2020 m is not on the 50 m cell grid: it is stored at "
+         "2000 m (write 2000 or 2050)"}}},
+      {"a curve keyword with a letter that is neither s nor d",
+       {put_instead(L, "curvad3,  1000,  300", {"curvax3,  1000,  300"})},
+       {{L, "curvax3,  1000,  300", 1,
+         "'curvax3' is read as curvad3, a curve to the right of class 3: "
+         "only an s turns left, any other letter right (write curvad3 or "
+         "curvas3)"}}},
       // Numbers.
       {"letters after the digits",
        {put_instead(T, "numero vetture,    7", {"numero vetture,    7b"})},
@@ -252,13 +272,15 @@ std::vector<warning_case> warning_cases() {
       {"a field that is not a number",
        {put_instead(L, "pendenza,  1000,   5", {"pendenza,  1000,   cinque"})},
        {{L, "pendenza,  1000,   cinque", 20,
-         "'cinque' is not a number: it reads as 0"}}},
+         "'cinque' is not a number, but the gradient row reads its gradient "
+         "here: it would be read as 0"}}},
       {"a row that lost a field takes the next keyword for a number",
        {put_after(T, "[segnali]",
-                  {"segnale,    4000,   1, 4, 0,  0, 0,    0,  0,0,0"})},
+                  {"segnale,    2000,   1, 4, 0,  0, 0,    0,  0,0,0"})},
        {{T, base_signal, 1,
          "'segnale' is read as a number (0): the row before it lacks a "
-         "field, and this signal row is lost"},
+         "field, and this signal row is lost (the signal row of line 16 "
+         "takes 11 fields after its keyword and its line holds 10)"},
         {T, base_signal, 13,
          "'1000' is passed over: a field where a row keyword should stand "
          "(a field too many for the row before, or a row that lost its "
@@ -328,8 +350,8 @@ std::vector<warning_case> warning_cases() {
       // Sections.
       {"a row in another section",
        {put_after(T, "[rallentamenti]",
-                  {"segnale,    4000,   1, 4, 0,  0, 0,    0,  0,0,0, 0"})},
-       {{T, "segnale,    4000,   1, 4, 0,  0, 0,    0,  0,0,0, 0", 1,
+                  {"segnale,    2000,   1, 4, 0,  0, 0,    0,  0,0,0, 0"})},
+       {{T, "segnale,    2000,   1, 4, 0,  0, 0,    0,  0,0,0, 0", 1,
          "a signal row in section [rallentamenti], not in [segnali]: it is "
          "read all the same"}}},
       {"a row after [fine]",

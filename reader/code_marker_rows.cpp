@@ -14,7 +14,8 @@ row_result read_code_marker_row(compile_context& ctx, train_reading& reading) {
   if (!read_fields(reading.cur, p, c))
     return row_unreadable(ctx, reading,
                           "a field of a code-marker row cannot be read");
-  if (!row_fits(ctx, p, row_margin_m)) return beyond_grid(ctx, reading, p);
+  if (!row_fits(ctx, reading.cur, p, row_margin_m))
+    return beyond_grid(ctx, reading, p);
 
   const std::int64_t q = nearest_index(stretch_place(static_cast<double>(p)));
   const std::int32_t code_before = ctx.error_code;

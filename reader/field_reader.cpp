@@ -283,3 +283,17 @@ std::int32_t field_end_by_rules(std::string_view line_text,
   while (end > start + 1 && is_blank(line_text[end - 1])) --end;
   return static_cast<std::int32_t>(std::max(end, start + 1)) + 1;
 }
+
+std::int32_t next_field_column(std::string_view line_text,
+                               std::int32_t column) {
+  const std::size_t n = line_text.size();
+  if (column <= 0 || static_cast<std::size_t>(column) > n) return 0;
+  auto pos = static_cast<std::size_t>(column - 1);
+  if (line_text[pos] != ',')
+    pos = static_cast<std::size_t>(field_end_by_rules(line_text, column)) - 1;
+  while (pos < n && is_blank(line_text[pos])) ++pos;
+  if (pos >= n) return 0;
+  if (line_text[pos] == ',') ++pos;
+  while (pos < n && is_blank(line_text[pos])) ++pos;
+  return static_cast<std::int32_t>(pos) + 1;
+}

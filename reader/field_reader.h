@@ -119,6 +119,12 @@ void skip_rest_of_field_line(source_cursor& cur);
 std::int32_t field_end_by_rules(std::string_view line_text,
                                 std::int32_t column);
 
+// The column of the field after the one at `column` of a line, by the same
+// rules: a comma ends a field, and so does the blank after a number that
+// another number follows; 0 when the line ends with the field at `column`.
+// A comma at the line's end leaves an empty field after it.
+std::int32_t next_field_column(std::string_view line_text, std::int32_t column);
+
 // The keyword test: `keyword` occurs in `token`, letter case ignored.
 bool contains_keyword(std::string_view token, std::string_view keyword);
 // The same test with exact letter case.

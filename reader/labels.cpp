@@ -72,19 +72,17 @@ void take_label(compile_context& ctx, const source_cursor& cur,
       label = single;
       return;
     }
-    note_at_field(ctx.notes, cur,
+    note_at_field(ctx.notes, cur, warning_kind::no_single_byte,
                   std::string(what) + " " + as_written + " holds '" + bad +
                       "', which has no single-byte form: labels are stored "
-                      "one byte per character, from U+0000 to U+00FF",
-                  true);
+                      "one byte per character, from U+0000 to U+00FF");
     return;
   }
-  note_at_field(ctx.notes, cur,
+  note_at_field(ctx.notes, cur, warning_kind::utf8_label,
                 std::string(what) + " " + as_written +
                     " is UTF-8 text: it is stored byte for byte, as " +
                     std::to_string(label.size()) + " bytes that read '" +
                     label_as_shown(label) +
                     "'; --input-encoding utf-8 stores its characters as "
-                    "single bytes",
-                false);
+                    "single bytes");
 }

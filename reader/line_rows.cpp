@@ -110,7 +110,8 @@ row_result read_gradient_row(compile_context& ctx, line_reading& r) {
     return line_reading_failure(
         ctx, r, "gradient row: a number is missing or out of range");
   note_gradient_value(ctx.notes, r.cur, g);
-  if (!row_fits(ctx, p, row_margin_m)) return line_beyond_grid(ctx, r, p);
+  if (!row_fits(ctx, r.cur, p, row_margin_m))
+    return line_beyond_grid(ctx, r, p);
   std::int32_t k = 0;
   (void)nearest_i32(stretch_place(static_cast<double>(p)), k);  // always fits
   note_fill_row(ctx.notes, row_id::gradient, p, k, r.gradient_fill);
@@ -143,13 +144,19 @@ row_result read_curve_row(compile_context& ctx, line_reading& r) {
         ctx, r, "curve row: a number is missing or out of range");
   // Only the start is checked: a long curve may run on past the grid and is
   // bounded by the plan itself.
-  if (!row_fits(ctx, s, row_margin_m)) return line_beyond_grid(ctx, r, s);
+  if (!row_fits(ctx, r.cur, s, row_margin_m))
+    return line_beyond_grid(ctx, r, s);
   double kappa = 0.0;
   if (!curve_class_curvature(ctx.current_token, kappa)) {
     record_error_code(ctx, code_no_curve_class);
-    return line_coded_error(ctx, r);
+    ctx.error_hint = "'" + ctx.current_token +
+                     "' names no curve class from 1 to 6: a curve keyword is "
+                     "curva, then s (left) or d (right), then its class, as "
+                     "in curvas3 or curvad3";
+    return line_coded_error(ctx, r, fault_field::keyword);
   }
   if (contains_keyword(ctx.current_token, "s")) kappa = -kappa;
+  note_curve_keyword(ctx.notes, ctx.current_token, kappa < 0);
   note_curve_row(ctx.notes, s, lc, r.curve_metre);
   note_curve_owner(ctx, s, lc);
   if (ctx.trace != nullptr)
@@ -236,7 +243,7 @@ row_result read_mountain_row(compile_context& ctx, line_reading& r) {
   if (!read_fields(r.cur, inizio, fine, tipo))
     return line_reading_failure(
         ctx, r, "mountain row: a number is missing or out of range");
-  if (!row_fits(ctx, inizio, row_margin_m))
+  if (!row_fits(ctx, r.cur, inizio, row_margin_m))
     return line_beyond_grid(ctx, r, inizio);
   memo_montagna(ctx, r, inizio, fine, tipo);
   if (ctx.error_code > 0) return line_coded_error(ctx, r);
@@ -284,7 +291,7 @@ row_result read_speed_board_row(compile_context& ctx, line_reading& r) {
                    strisced))
     return line_reading_failure(
         ctx, r, "speed indicator board: a number is missing or out of range");
-  if (!row_fits(ctx, posizione, row_margin_m))
+  if (!row_fits(ctx, r.cur, posizione, row_margin_m))
     return line_beyond_grid(ctx, r, posizione);
   if (!memo_indicatori_v_max(ctx, posizione, vas, vbs, vcs, strisces, vad, vbd,
                              vcd, strisced))
@@ -305,7 +312,7 @@ row_result read_text_board_row(compile_context& ctx, line_reading& r) {
     return line_reading_failure(
         ctx, r, "indicator board: a field is missing or out of range");
   take_label(ctx, r.cur, "board text", ctx.current_token);
-  if (!row_fits(ctx, position, row_margin_m))
+  if (!row_fits(ctx, r.cur, position, row_margin_m))
     return line_beyond_grid(ctx, r, position);
   track_cell* cell = free_board_cell(ctx, position, code_text_board_cell_taken);
   if (cell == nullptr) {

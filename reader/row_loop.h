@@ -10,6 +10,7 @@
 #include "model/compile_context.h"
 #include "reader/field_reader.h"
 #include "reader/grammar.h"
+#include "reader/row_notes.h"
 
 // How the reading of one source ended.
 enum class read_end {
@@ -31,10 +32,14 @@ enum class row_result {
 inline constexpr std::int32_t row_margin_m = 100;
 
 // True when a row at position p, with the given margin, lies on the grid.
-// Only the far end is tested: rows before the line origin pass.
-inline bool row_fits(const compile_context& ctx, std::int32_t p,
-                     std::int32_t margin) {
-  return position_fits(ctx.grid.last_index(), p, margin);
+// Only the far end is tested: rows before the line origin pass. For
+// authors, a row that fits is told when it lies past the line's end or off
+// the cell grid (the cursor stands in the row, whose first field is p).
+inline bool row_fits(compile_context& ctx, const source_cursor& cur,
+                     std::int32_t p, std::int32_t margin) {
+  const bool fits = position_fits(ctx.grid.last_index(), p, margin);
+  if (fits && ctx.notes != nullptr) note_row_position(ctx, cur, p);
+  return fits;
 }
 
 // The nearest index to a place in cells; -1 when it does not fit 32 bits.
@@ -116,6 +121,8 @@ inline void note_error_origin(compile_context& ctx, error_source where,
   ctx.error_where = where;
   ctx.error_line = cur.field_line;
   ctx.error_column = cur.field_column;
+  ctx.error_row_line = cur.row_keyword_line;
+  ctx.error_row_column = cur.row_keyword_column;
   if (field == fault_field::first && cur.row_first_line > 0) {
     ctx.error_line = cur.row_first_line;
     ctx.error_column = cur.row_first_column;

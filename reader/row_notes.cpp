@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <utility>
 
+#include "model/cell_geometry.h"
 #include "model/stored_values.h"
+#include "reader/row_loop.h"
 
 namespace {
 
@@ -67,7 +69,7 @@ void note_fill_row(author_notes* notes, row_id row, std::int32_t p,
   if (notes == nullptr) return;
   previous_row& before = row_before(*notes, row);
   if (before.line != 0 && k <= fill)
-    add_row_warning(*notes,
+    add_row_warning(*notes, warning_kind::behind_row_before,
                     fill_behind_text(row_info(row).name, before, p, k, fill));
   before = {notes->token_line, p};
 }
@@ -86,7 +88,7 @@ void note_curve_row(author_notes* notes, std::int32_t s, std::int32_t lc,
     else
       text += ": only its metres " + str(next_metre) + " to " + str(end) +
               " turn, " + str(end - next_metre + 1) + " of " + str(lc);
-    add_row_warning(*notes, text);
+    add_row_warning(*notes, warning_kind::curve_overlap, text);
   }
   notes->curve = {notes->token_line, s};
 }
@@ -106,13 +108,13 @@ void note_mountain_row(author_notes* notes, std::int32_t inizio,
     if (shared > 0)
       text += ", and it lays its type over " + str(shared) +
               (shared == 1 ? " cell" : " cells") + " of that one";
-    add_row_warning(*notes, text);
+    add_row_warning(*notes, warning_kind::mountain_overlap, text);
   }
   if (first_cell > last_cell) {
     std::string text = "mountain from " + str(inizio) + " m to " + str(fine) +
                        " m covers no cell: nothing of it is laid";
     if (fine < inizio) text += " (are its start and end swapped?)";
-    add_row_warning(*notes, text);
+    add_row_warning(*notes, warning_kind::mountain_empty, text);
   }
   notes->mountain = {notes->token_line, inizio, fine, first_cell, last_cell};
 }
@@ -139,7 +141,7 @@ void note_references_cleared(author_notes* notes, const line_table& table,
     any_value = any_value || r.from_m != 0 || r.to_m != 0 || r.at_m != 0;
   }
   if (line == 0 || !any_value) return;
-  add_warning(*notes, line, column,
+  add_warning(*notes, warning_kind::references_cleared, line, column,
               greatest_shared
                   ? shared_references_text(table)
                   : "kilometre references: their first numbers add up to 0 "
@@ -152,7 +154,8 @@ void note_gradient_value(author_notes* notes, const source_cursor& cur,
   if (notes == nullptr) return;
   const std::int32_t stored = decode_gradient(encode_gradient(g));
   if (stored == g) return;
-  add_warning(*notes, cur.field_line, cur.field_column,
+  add_warning(*notes, warning_kind::value_bent, cur.field_line,
+              cur.field_column,
               "gradient " + str(g) +
                   " per mille does not fit its byte (-100 to 155): it is "
                   "stored as " +
@@ -165,16 +168,17 @@ void note_speed_value(author_notes* notes, const source_cursor& cur,
   if (notes == nullptr || !encode_speed_units(v, units) ||
       decode_speed_units(units) == v)
     return;
-  add_warning(*notes, cur.field_line, cur.field_column,
-              "speed " + str(v) +
-                  " km/h is kept in steps of 5 km/h: it is stored as " +
-                  str(decode_speed_units(units)) + " km/h");
+  add_warning(
+      *notes, warning_kind::speed_step, cur.field_line, cur.field_column,
+      "speed " + str(v) + " km/h is kept in steps of 5 km/h: it is stored as " +
+          str(decode_speed_units(units)) + " km/h");
 }
 
 void note_adhesion_value(author_notes* notes, const source_cursor& cur,
                          std::int32_t a) {
   if (notes == nullptr || encode_adhesion(a) == a) return;
-  add_warning(*notes, cur.field_line, cur.field_column,
+  add_warning(*notes, warning_kind::value_bent, cur.field_line,
+              cur.field_column,
               "adhesion " + str(a) +
                   " does not fit its byte (0 to 255): it is stored as " +
                   str(encode_adhesion(a)));
@@ -196,12 +200,13 @@ void note_signal_timer(author_notes* notes, const source_cursor& cur,
            str(encode_signal_timer(sx, tempo));
   else
     return;
-  add_warning(*notes, cur.field_line, cur.field_column, text);
+  add_warning(*notes, warning_kind::value_bent, cur.field_line,
+              cur.field_column, text);
 }
 
 void note_no_warning_board(author_notes* notes, std::int32_t x) {
   if (notes == nullptr) return;
-  add_row_warning(*notes,
+  add_row_warning(*notes, warning_kind::no_warning_board,
                   "slowdown at " + str(x) + " m lies within the first " +
                       str(no_warning_board_up_to_m) +
                       " m: it gets no warning board, so its pre-warning "
@@ -212,15 +217,103 @@ void note_negative_station_length(author_notes* notes, std::int32_t line,
                                   std::int32_t column, std::int32_t length_m,
                                   std::int32_t from_m, std::int32_t to_m) {
   if (notes == nullptr) return;
-  add_warning(*notes, line, column,
+  add_warning(*notes, warning_kind::platform_backwards, line, column,
               "the station length " + str(length_m) +
                   " m is below 0: the platform is stored backwards, from " +
                   str(from_m) + " to " + str(to_m) + " m");
 }
 
-void note_at_field(author_notes* notes, const source_cursor& cur,
-                   std::string text, bool is_error) {
+namespace {
+
+bool is_point_feature(row_id row) {
+  switch (row) {
+    case row_id::signal:
+    case row_id::speed_board:
+    case row_id::text_board:
+    case row_id::slowdown:
+    case row_id::code_marker:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A point feature at p is stored in the cell nearest to p / 50 + 1, at the
+// metre of that cell.
+void note_off_grid(author_notes& notes, const source_cursor& cur, row_id row,
+                   std::int32_t p) {
+  if (!is_point_feature(row) || on_cell_boundary(p)) return;
+  const std::int64_t cell = nearest_index(point_place(static_cast<double>(p)));
+  if (cell < 0) return;
+  const std::int64_t below =
+      p - (((p % cell_length_m) + cell_length_m) % cell_length_m);
+  add_warning(notes, warning_kind::off_grid, cur.row_first_line,
+              cur.row_first_column,
+              std::string(row_info(row).name) + " at " + str(p) +
+                  " m is not on the 50 m cell grid: it is stored at " +
+                  str(point_metre(cell)) + " m (write " + str(below) + " or " +
+                  str(below + cell_length_m) + ")");
+}
+
+void note_past_line_end(compile_context& ctx, author_notes& notes,
+                        const source_cursor& cur, row_id row, std::int32_t p) {
+  const std::int32_t end_m =
+      ctx.table.slots[static_cast<std::size_t>(slot_train_line_data)].to_m;
+  if (p <= end_m || !ctx.grid.allocated()) return;
+  if (!notes.past_end_text.empty()) {
+    ++notes.past_end_more;
+    notes.warnings[notes.past_end_warning].text =
+        notes.past_end_text + " (and " + str(notes.past_end_more) +
+        (notes.past_end_more == 1 ? " more row" : " more rows") +
+        " of this source after it)";
+    return;
+  }
+  notes.past_end_text = std::string(row_info(row).name) + " at " + str(p) +
+                        " m lies past the line's end at " + str(end_m) +
+                        " m: it is laid on the " + str(run_out_m) +
+                        " m the track runs on beyond the end";
+  notes.past_end_warning = notes.warnings.size();
+  add_warning(notes, warning_kind::past_line_end, cur.row_first_line,
+              cur.row_first_column, notes.past_end_text);
+}
+
+}  // namespace
+
+void note_row_position(compile_context& ctx, const source_cursor& cur,
+                       std::int32_t p) {
+  author_notes* notes = ctx.notes;
+  if (notes == nullptr || notes->rows.empty()) return;
+  const row_id row = notes->rows.back().id;
+  note_off_grid(*notes, cur, row, p);
+  note_past_line_end(ctx, *notes, cur, row, p);
+}
+
+void note_curve_keyword(author_notes* notes, const std::string& token,
+                        bool left) {
   if (notes == nullptr) return;
-  add_warning(*notes, cur.field_line, cur.field_column, std::move(text),
-              is_error);
+  std::string written;
+  for (char c : token)
+    if (c != ' ' && c != '\t')
+      written += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  char digit = '0';
+  for (char d : {'1', '2', '3', '4', '5', '6'})
+    if (written.find(d) != std::string::npos) {
+      digit = d;
+      break;
+    }
+  const std::string meant = std::string("curva") + (left ? 's' : 'd') + digit;
+  if (written == meant) return;
+  const std::string other = std::string("curva") + (left ? 'd' : 's') + digit;
+  add_row_warning(*notes, warning_kind::curve_keyword,
+                  "'" + token + "' is read as " + meant + ", a curve to the " +
+                      (left ? "left" : "right") + " of class " + digit +
+                      ": only an s turns left, any other letter right "
+                      "(write " +
+                      meant + " or " + other + ")");
+}
+
+void note_at_field(author_notes* notes, const source_cursor& cur,
+                   warning_kind kind, std::string text) {
+  if (notes == nullptr) return;
+  add_warning(*notes, kind, cur.field_line, cur.field_column, std::move(text));
 }

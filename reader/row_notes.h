@@ -48,6 +48,16 @@ void note_no_warning_board(author_notes* notes, std::int32_t x);
 void note_negative_station_length(author_notes* notes, std::int32_t line,
                                   std::int32_t column, std::int32_t length_m,
                                   std::int32_t from_m, std::int32_t to_m);
+// A row at position p (its first field) that lies on the grid: told when it
+// lies past the line's end, in the run-out the grid has beyond it, and, for
+// a point feature other than a station, when p is off the cell grid and is
+// stored at the metre of the nearest cell.
+void note_row_position(compile_context& ctx, const source_cursor& cur,
+                       std::int32_t p);
+// A curve row's keyword other than curvas1 to curvas6 or curvad1 to
+// curvad6: read all the same, to the side and of the class its letters give.
+void note_curve_keyword(author_notes* notes, const std::string& token,
+                        bool left);
 // A note of the caller's own at the field the cursor read last (labels).
 void note_at_field(author_notes* notes, const source_cursor& cur,
-                   std::string text, bool is_error);
+                   warning_kind kind, std::string text);

@@ -72,7 +72,7 @@ row_result read_signal_row(compile_context& ctx, train_reading& reading) {
     return row_unreadable(ctx, reading,
                           "a field of a signal row cannot be read");
   note_signal_timer(ctx.notes, reading.cur, sx, tempo);
-  if (!row_fits(ctx, posizione, row_margin_m))
+  if (!row_fits(ctx, reading.cur, posizione, row_margin_m))
     return beyond_grid(ctx, reading, posizione);
 
   const std::int32_t code_before = ctx.error_code;

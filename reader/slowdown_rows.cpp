@@ -121,7 +121,8 @@ row_result read_slowdown_row(compile_context& ctx, train_reading& reading) {
                           "a field of a slowdown row cannot be read");
   // Only the start is tested against the grid; the end cell is checked when
   // the slowdown is laid.
-  if (!row_fits(ctx, x, row_margin_m)) return beyond_grid(ctx, reading, x);
+  if (!row_fits(ctx, reading.cur, x, row_margin_m))
+    return beyond_grid(ctx, reading, x);
 
   const std::int32_t code_before = ctx.error_code;
   memo_rallentamento(ctx, x, v, l, f_tt, f_ta, d_v);

@@ -60,7 +60,7 @@ row_result read_station_fields(compile_context& ctx, train_reading& reading,
   if (!read_fields(reading.cur, station.at_m))
     return row_unreadable(ctx, reading,
                           "a field of a station row cannot be read");
-  if (!row_fits(ctx, station.at_m, station_margin_m))
+  if (!row_fits(ctx, reading.cur, station.at_m, station_margin_m))
     return beyond_grid(ctx, reading, station.at_m);
   if (!on_cell_boundary(station.at_m))
     return refuse_row(ctx, reading, code_station_position, station.at_m);

@@ -70,7 +70,8 @@ row_result read_speed_row(compile_context& ctx, train_reading& reading) {
   const std::int32_t speed_line = reading.cur.field_line;
   const std::int32_t speed_column = reading.cur.field_column;
   note_speed_value(ctx.notes, reading.cur, v);
-  if (!row_fits(ctx, p, row_margin_m)) return beyond_grid(ctx, reading, p);
+  if (!row_fits(ctx, reading.cur, p, row_margin_m))
+    return beyond_grid(ctx, reading, p);
   const std::int64_t n = nearest_index(stretch_place(static_cast<double>(p)));
   const std::int32_t last = ctx.grid.last_index();
   note_fill_row(ctx.notes, row_id::speed_limit, p, n, reading.speed_fill_index);
@@ -109,7 +110,8 @@ row_result read_adhesion_row(compile_context& ctx, train_reading& reading) {
     return row_unreadable(ctx, reading,
                           "a field of an adhesion row cannot be read");
   note_adhesion_value(ctx.notes, reading.cur, a);
-  if (!row_fits(ctx, p, row_margin_m)) return beyond_grid(ctx, reading, p);
+  if (!row_fits(ctx, reading.cur, p, row_margin_m))
+    return beyond_grid(ctx, reading, p);
   const std::int64_t n = nearest_index(stretch_place(static_cast<double>(p)));
   note_fill_row(ctx.notes, row_id::adhesion, p, n, reading.adhesion_fill_index);
   if (n > 0) {

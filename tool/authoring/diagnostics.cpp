@@ -72,6 +72,9 @@ void place_at(diagnostic& d, const quoted_sources& s, error_source where,
 // What a code says: its meaning with its position, and what the reader saw;
 // a reading failure says only what failed, which names the field.
 std::string code_message(const found_error& f) {
+  // A curve keyword without a class says so in its own words; the code's
+  // meaning would add the plan's limit, which is not the fault.
+  if (f.code == code_no_curve_class && !f.hint.empty()) return f.hint;
   if (f.code == code_reading_failure) {
     if (!f.hint.empty()) return f.hint;
     if (!f.detail.empty()) return f.detail;
@@ -300,6 +303,13 @@ struct palette {
   const char* reset = "";
 };
 
+// " [-Wname]" after a warning's message, " [-Werror=name]" after one
+// counted as an error; nothing after an error for authors or a code.
+std::string name_mark(const diagnostic& d) {
+  if (d.name.empty() || d.level != severity::warning) return "";
+  return (d.werror ? " [-Werror=" : " [-W") + d.name + "]";
+}
+
 const char* level_word(severity level, bool as_error) {
   return as_error ? "error" : severity_word(level);
 }
@@ -321,7 +331,7 @@ void print_one(const diagnostic& d, const palette& p, std::ostream& out) {
   out << colour << level_word(d.level, as_error);
   if (d.code != 0) out << ' ' << d.code;
   out << ':' << p.reset << ' ' << p.bold << terminal_safe(d.message)
-      << (d.werror ? " [--werror]" : "") << p.reset << '\n';
+      << name_mark(d) << p.reset << '\n';
   const std::string_view line = d.source_line();
   if (d.line > 0 && d.column > 0 && !line.empty()) {
     const std::string number = std::to_string(d.line);
@@ -354,10 +364,80 @@ nlohmann::json json_of(const diagnostic& d) {
   j["end_column"] = d.end_column;
   j["severity"] = level_word(d.level, d.werror);
   j["code"] = d.code == 0 ? nullptr : nlohmann::json(d.code);
+  j["name"] = d.name.empty() ? nullptr : nlohmann::json(d.name);
   j["message"] = d.message;
   j["notes"] = nlohmann::json::array();
   for (const diagnostic& note : d.notes) j["notes"].push_back(json_of(note));
   return j;
+}
+
+diagnostic warning_diagnostic(const author_warning& w, const quoted_sources& s,
+                              const warning_policy& policy) {
+  diagnostic d;
+  d.level = w.is_error ? severity::error : severity::warning;
+  d.werror = policy.counts_as_error(w.kind);
+  d.name = warning_info(w.kind).name;
+  d.message = w.text;
+  place_at(d, s, w.where, w.whole_file ? 0 : w.line, w.column);
+  return d;
+}
+
+// What a row's keyword field was read from, when that is the likely cause
+// of a code the row records: a comment or a section marker that holds a
+// keyword, or a field that holds two.
+bool is_cause_of_row(const author_warning& w, const found_error& f) {
+  const bool of_keyword = w.kind == warning_kind::comment_row ||
+                          w.kind == warning_kind::marker_row ||
+                          w.kind == warning_kind::two_rows_in_field;
+  return of_keyword && f.row_line > 0 && w.where == f.where &&
+         w.line == f.row_line && w.column == f.row_column;
+}
+
+// The causes of a code, told right before it. One of ctx's own warnings is
+// then not told again among them; a code found further on by the pass
+// takes its cause from the pass, whose reading went that far.
+void add_causes(std::vector<diagnostic>& list, const shown_error& e,
+                const compile_context& ctx, std::vector<bool>& told,
+                const quoted_sources& s, const warning_policy& policy) {
+  for (std::size_t i = 0; i < ctx.warnings.size(); ++i)
+    if (is_cause_of_row(ctx.warnings[i], e.fault)) {
+      if (!told[i] && policy.shown(ctx.warnings[i].kind))
+        list.push_back(warning_diagnostic(ctx.warnings[i], s, policy));
+      told[i] = true;
+      return;
+    }
+  if (e.model == &ctx) return;
+  for (const author_warning& w : e.model->warnings)
+    if (is_cause_of_row(w, e.fault) && policy.shown(w.kind)) {
+      list.push_back(warning_diagnostic(w, s, policy));
+      return;
+    }
+}
+
+// A run that stopped. A header check names the row whose feature took
+// cell 1, where the header values go, when the row is known.
+diagnostic stop_diagnostic(const compile_context& ctx, const step_result& r,
+                           const quoted_sources& s) {
+  diagnostic stop;
+  if (r.code != step_code::header_check) {
+    stop.message = r.detail;
+    return stop;
+  }
+  stop.message = "header check " + r.detail + ": " +
+                 std::string(header_check_meaning(r.detail));
+  const auto owner = ctx.cell_owners.find(1);
+  const track_cell* cell = cell_at(ctx.grid, 1);
+  if (owner == ctx.cell_owners.end() || cell == nullptr) return stop;
+  place_at(stop, s, owner->second.where, owner->second.line,
+           owner->second.column);
+  stop.message =
+      "header check " + r.detail + ": the " + cell_kind_name(cell->kind) +
+      " of this row takes cell 1 of the track (the first 25 m of "
+      "the line), where the " +
+      (r.detail == header_check_values.number ? "header values go"
+                                              : "race code goes") +
+      ": place it at " + std::to_string(cell_length_m) + " m or beyond";
+  return stop;
 }
 
 }  // namespace
@@ -374,31 +454,26 @@ std::vector<diagnostic> compile_diagnostics(const compile_context& ctx,
   std::vector<diagnostic> list;
   const quoted_sources quoted(sources);
   std::vector<shown_error> errors = errors_to_show(ctx, pass);
-  std::size_t shown = 0;
-  // The program's own code comes first, then the stop when it adds to it.
-  if (ctx.error_code != 0) {
-    diagnostic d = coded_diagnostic(errors.front().fault, ctx, quoted);
-    add_same_cause_note(d, errors.front().same_cause_lines);
-    list.push_back(std::move(d));
-    shown = 1;
-  }
-  if (!r.ok() && !stop_follows_from_code(ctx, r)) {
-    diagnostic stop;
-    stop.message = r.code == step_code::header_check
-                       ? "header check " + r.detail + ": " +
-                             std::string(header_check_meaning(r.detail))
-                       : r.detail;
-    list.push_back(std::move(stop));
-  }
-  const std::size_t limit = options.max_errors > 0
-                                ? static_cast<std::size_t>(options.max_errors)
-                                : errors.size();
-  for (; shown < errors.size() && shown < limit; ++shown) {
-    const shown_error& e = errors[shown];
+  std::vector<bool> told_as_cause(ctx.warnings.size(), false);
+  const auto add_coded = [&](const shown_error& e) {
+    add_causes(list, e, ctx, told_as_cause, quoted, options.warnings);
     diagnostic d = coded_diagnostic(e.fault, *e.model, quoted);
     add_same_cause_note(d, e.same_cause_lines);
     list.push_back(std::move(d));
+  };
+  std::size_t shown = 0;
+  // The program's own code comes first, then the stop when it adds to it.
+  if (ctx.error_code != 0) {
+    add_coded(errors.front());
+    shown = 1;
   }
+  if (!r.ok() && !stop_follows_from_code(ctx, r))
+    list.push_back(stop_diagnostic(ctx, r, quoted));
+  const std::size_t limit = options.max_errors > 0
+                                ? static_cast<std::size_t>(options.max_errors)
+                                : errors.size();
+  for (; shown < errors.size() && shown < limit; ++shown)
+    add_coded(errors[shown]);
   if (shown < errors.size()) {
     const std::size_t left_out = errors.size() - shown;
     diagnostic note;
@@ -408,13 +483,11 @@ std::vector<diagnostic> compile_diagnostics(const compile_context& ctx,
                    std::to_string(options.max_errors) + "; 0 shows all)";
     list.push_back(std::move(note));
   }
-  for (const author_warning& w : ctx.warnings) {
-    diagnostic d;
-    d.level = w.is_error ? severity::error : severity::warning;
-    d.werror = !w.is_error && options.werror;
-    d.message = w.text;
-    place_at(d, quoted, w.where, w.whole_file ? 0 : w.line, w.column);
-    list.push_back(std::move(d));
+  for (std::size_t i = 0; i < ctx.warnings.size(); ++i) {
+    if (told_as_cause[i]) continue;
+    const author_warning& w = ctx.warnings[i];
+    if (options.warnings.shown(w.kind))
+      list.push_back(warning_diagnostic(w, quoted, options.warnings));
   }
   return list;
 }

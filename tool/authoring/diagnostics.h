@@ -14,6 +14,7 @@
 
 #include "base/step_result.h"
 #include "model/compile_context.h"
+#include "tool/authoring/warning_policy.h"
 
 enum class severity : std::uint8_t { error, warning, note };
 
@@ -31,7 +32,10 @@ struct diagnostic {
   std::shared_ptr<const std::string> source_text;
   std::size_t line_begin = 0;
   std::size_t line_length = 0;
-  bool werror = false;  // a warning shown as an error by --werror
+  bool werror = false;  // a warning shown as an error (-Werror)
+  // The name of a warning or an error for authors ("passed-over"); empty
+  // for a code.
+  std::string name;
   std::vector<diagnostic> notes;
 
   std::string_view source_line() const {
@@ -51,7 +55,7 @@ struct shown_sources {
 };
 
 struct diagnostic_options {
-  bool werror = false;
+  warning_policy warnings;
   int max_errors = 20;  // coded errors shown; 0: no limit
 };
 
@@ -59,7 +63,10 @@ struct diagnostic_options {
 // the stop when it adds to it, then every further code that `pass` (a compile
 // of the same sources that went on past each faulty row) found, in file order
 // and without the ones that only follow from another, then the warnings of
-// ctx. `pass` may be null: only the program's code is shown.
+// ctx that the policy shows. What a row's keyword was read from (a comment
+// or a section marker that holds a keyword, two keywords in one field) is
+// told right before a code of that row, as its cause. `pass` may be null:
+// only the program's code is shown.
 std::vector<diagnostic> compile_diagnostics(const compile_context& ctx,
                                             const step_result& r,
                                             const compile_context* pass,
@@ -88,13 +95,15 @@ diagnostic_counts count_diagnostics(const std::vector<diagnostic>& list);
 // bounded however long its line.
 inline constexpr std::size_t max_quoted_columns = 100;
 
-// "FILE:LINE:COL: error CODE: message", the source line and the caret, and
-// the notes the same way; with `colour`, in the colours of a terminal.
+// "FILE:LINE:COL: error CODE: message [-Wname]", the source line and the
+// caret, and the notes the same way; with `colour`, in the colours of a
+// terminal.
 void print_diagnostics(const std::vector<diagnostic>& list, bool colour,
                        std::ostream& out);
 
 // One JSON array, an object per diagnostic: file, line, column, end_column,
-// severity, code, message and notes (objects of the same shape).
+// severity, code, name (of a warning or an error for authors, else null),
+// message and notes (objects of the same shape).
 std::string diagnostics_json(const std::vector<diagnostic>& list);
 
 // Where the field that begins at `column` of `line_text` ends, by the

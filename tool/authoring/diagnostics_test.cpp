@@ -126,7 +126,7 @@ std::vector<diagnostic_case> diagnostic_cases() {
        "     |                                                              "
        "        ^\n"
        "S_T-.txt:14:1: warning: a station row after [fine]: it is read all the "
-       "same\n"
+       "same [-Wother-section]\n"
        "  14 | stazione,    2600,  6,  800,  1, 1, 0,  1,1,0,  2,1,1,    0,   "
        "8, 4, 0\n"
        "     | ^~~~~~~~\n"
@@ -162,14 +162,14 @@ std::vector<diagnostic_case> diagnostic_cases() {
        "1 error(s), 0 warning(s)\n"},
       {"a warning", "L", "pendenza,     0,    0", "pendenza,     0,    9a",
        "S_linea.txt:4:21: warning: '9a' is not a plain number: only its "
-       "leading '9' counts\n"
+       "leading '9' counts [-Wnot-plain-number]\n"
        "   4 | pendenza,     0,    9a\n"
        "     |                     ^~\n"
        "0 error(s), 1 warning(s)\n"},
       {"a control character in the quoted line shows as '?'", "L",
        "pendenza,     0,    0", "pendenza,     0,    9a, -- \x1B[2J",
        "S_linea.txt:4:21: warning: '9a' is not a plain number: only its "
-       "leading '9' counts\n"
+       "leading '9' counts [-Wnot-plain-number]\n"
        "   4 | pendenza,     0,    9a, -- ?[2J\n"
        "     |                     ^~\n"
        "0 error(s), 1 warning(s)\n"},
@@ -249,7 +249,13 @@ TEST(diagnostics, each_kind_is_shown_exactly_in_text_colour_and_json) {
     std::string level = first["severity"].get<std::string>();
     if (!first["code"].is_null())
       level += " " + std::to_string(first["code"].get<int>());
-    EXPECT_EQ(place + ": " + level + ": " + first["message"].get<std::string>(),
+    // A warning's name, which the text shows after the message.
+    const std::string name =
+        first["name"].is_null() || level != "warning"
+            ? ""
+            : " [-W" + first["name"].get<std::string>() + "]";
+    EXPECT_EQ(place + ": " + level + ": " +
+                  first["message"].get<std::string>() + name,
               first_line);
   }
 }
@@ -275,11 +281,11 @@ TEST(diagnostics, a_taken_cell_in_colour_and_in_json) {
   EXPECT_EQ(nlohmann::json::parse(s.check({"--diagnostics-format=json"}).err),
             nlohmann::json::parse(R"json([{
               "file": "S_T-.txt", "line": 13, "column": 13, "end_column": 17,
-              "severity": "error", "code": 16,
+              "severity": "error", "code": 16, "name": null,
               "message": "a signal falls on a cell that is not free (at 1000 m)",
               "notes": [{
                 "file": "S_T-.txt", "line": 12, "column": 1, "end_column": 8,
-                "severity": "note", "code": null,
+                "severity": "note", "code": null, "name": null,
                 "message": "the cell at 1000 m already holds the signal of this row",
                 "notes": []}]
 }])json"));
@@ -536,9 +542,9 @@ TEST(diagnostics, the_command_line_as_people_expect_it) {
       {{"compile", "--summry"},
        "scenario_tool: error: compile has no option '--summry' (did you mean "
        "'--summary'?)"},
-      {{"compile", "--werror"},
-       "scenario_tool: error: compile has no option '--werror' (it is an "
-       "option of check)"},
+      {{"compile", "--write-on-eror"},
+       "scenario_tool: error: compile has no option '--write-on-eror' (did "
+       "you mean '--write-on-error'?)"},
       {{"check", "--max-erors=3"},
        "scenario_tool: error: check has no option '--max-erors' (did you mean "
        "'--max-errors'?)"},

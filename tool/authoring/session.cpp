@@ -61,7 +61,7 @@ std::vector<diagnostic> diagnostics_after(const compile_context& ctx,
                                           shown_sources sources,
                                           const diagnostic_options& options) {
   // The texts are needed only to quote the lines of diagnostics.
-  if (ctx.error_code != 0 || !ctx.warnings.empty()) {
+  if (ctx.error_code != 0 || !ctx.warnings.empty() || !r.ok()) {
     (void)read_file(ctx.files, line_source_name(ctx), sources.line_text);
     (void)read_file(ctx.files, train_source_name(ctx), sources.train_text);
   }

@@ -79,11 +79,11 @@ struct scenario_with_warnings {
                        "segnalle,    3500,   1, 4, 0,  0, 0,    0,  0,0,0, 0"));
     line_warning = join_path(dir.path(), line_source) +
                    ":103:20: warning: '9a' is not a plain number: only its "
-                   "leading '9' counts";
+                   "leading '9' counts [-Wnot-plain-number]";
     train_warning = join_path(dir.path(), train_source) +
                     ":53:1: warning: 'segnalle' is passed over: no row has "
                     "this keyword (did you mean 'segnale'?); the 11 fields "
-                    "after it on this line go with it";
+                    "after it on this line go with it [-Wpassed-over]";
   }
 };
 
@@ -131,22 +131,88 @@ TEST(scenario_tool_check,
   }
 }
 
+// A warning shown as an error names the option that made it one.
+std::string as_error(std::string w) {
+  w.replace(w.find(": warning: "), 11, ": error: ");
+  w.replace(w.rfind(" [-W"), 4, " [-Werror=");
+  return w;
+}
+
 TEST(scenario_tool_check, werror_counts_warnings_as_errors) {
   scenario_with_warnings s;
-  tool_result checked = run({"check", "--dir", s.dir.path(), "--werror"});
-  EXPECT_EQ(checked.status, 1);
-  auto as_error = [](std::string w) {
-    w.replace(w.find(": warning: "), 11, ": error: ");
-    return w + " [--werror]";
-  };
-  EXPECT_EQ(checked.err, as_error(s.line_warning) + "\n" + s.line_quote +
-                             as_error(s.train_warning) + "\n" + s.train_quote +
-                             "2 error(s), 0 warning(s)\n");
+  for (const char* option : {"--werror", "-Werror"}) {
+    tool_result checked = run({"check", "--dir", s.dir.path(), option});
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_EQ(checked.err, as_error(s.line_warning) + "\n" + s.line_quote +
+                               as_error(s.train_warning) + "\n" +
+                               s.train_quote + "2 error(s), 0 warning(s)\n");
+  }
 
   // Without a warning --werror changes nothing.
   temp_dir clean;
   ASSERT_EQ(run({"export", "--dir", clean.path()}).status, 0);
   EXPECT_EQ(run({"check", "--dir", clean.path(), "--werror"}).status, 0);
+}
+
+// One warning is turned off or made an error by its name, on check and on
+// compile alike; a compile whose warning counts as an error writes nothing.
+TEST(scenario_tool_check, warnings_are_set_one_by_one_by_name) {
+  scenario_with_warnings s;
+  const std::string line = s.line_warning + "\n" + s.line_quote;
+  const std::string train = s.train_warning + "\n" + s.train_quote;
+  const struct {
+    std::vector<std::string> options;
+    std::string err;
+    int status;
+  } cases[] = {
+      {{"-Wno-passed-over"}, line + "0 error(s), 1 warning(s)\n", 0},
+      {{"--allow", "not-plain-number"},
+       train + "0 error(s), 1 warning(s)\n",
+       0},
+      {{"-Wno-passed-over", "-Wno-not-plain-number"},
+       "0 error(s), 0 warning(s)\n",
+       0},
+      {{"-Werror=passed-over"},
+       line + as_error(s.train_warning) + "\n" + s.train_quote +
+           "1 error(s), 1 warning(s)\n",
+       1},
+      // A later setting for a name overrides an earlier one.
+      {{"-Wno-passed-over", "-Wpassed-over"},
+       line + train + "0 error(s), 2 warning(s)\n",
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options.front());
+    std::vector<std::string> args = {"check", "--dir", s.dir.path()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const tool_result checked = run(args);
+    EXPECT_EQ(checked.err, c.err);
+    EXPECT_EQ(checked.status, c.status);
+  }
+  const auto before = snapshot(s.dir);
+  const tool_result compiled =
+      run({"compile", "--dir", s.dir.path(), "-Werror=not-plain-number"});
+  EXPECT_EQ(compiled.status, 1);
+  EXPECT_EQ(snapshot(s.dir), before) << "nothing is written";
+
+  const struct {
+    std::vector<std::string> options;
+    std::string first_line;
+  } refused[] = {
+      {{"-Wno-lost-row"},
+       "scenario_tool: error: -W: 'lost-row' is an error for authors (what "
+       "was written is lost or stored otherwise): it cannot be turned off"},
+      {{"--allow", "passed_over"},
+       "scenario_tool: error: --allow: no warning is named 'passed_over'; "
+       "the warnings are passed-over, "},
+  };
+  for (const auto& r : refused) {
+    std::vector<std::string> args = {"check", "--dir", s.dir.path()};
+    args.insert(args.end(), r.options.begin(), r.options.end());
+    const tool_result checked = run(args);
+    EXPECT_EQ(checked.status, 2);
+    EXPECT_EQ(checked.err.substr(0, r.first_line.size()), r.first_line);
+  }
 }
 
 // Errors are shown as compile shows them, counted, and give status 1, a run
@@ -252,12 +318,8 @@ TEST(scenario_tool_check, help_names_check_and_werror) {
   tool_result check_help = run({"check", "--help"});
   EXPECT_EQ(check_help.status, 0);
   for (const char* word : {"--dir", "--scenario", "--train", "--no-profile",
-                           "--summary", "--werror"})
+                           "--summary", "--werror", "-W", "--allow"})
     EXPECT_NE(check_help.out.find(word), std::string::npos) << word;
-  // --werror belongs to check alone.
-  tool_result bad = run({"compile", "--werror"});
-  EXPECT_EQ(bad.status, 2);
-  EXPECT_NE(bad.err.find("--werror"), std::string::npos) << bad.err;
 }
 
 }  // namespace

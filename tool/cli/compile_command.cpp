@@ -47,8 +47,7 @@ int run_compile(const compile_options& o, std::ostream& out,
   }
   const step_result r = memorizza_percorso(ctx, plan_flag(s));
   const diagnostic_counts counts = report_diagnostics(
-      diagnostics_after(ctx, r, s, shown_names(s), {o.werror, o.max_errors}), o,
-      err);
+      diagnostics_after(ctx, r, s, shown_names(s), diagnostics_of(o)), o, err);
   int status = exit_status(ctx, r);
   if (counts.errors == 0 || o.write_on_error) {
     const std::size_t files = staged.size();
@@ -74,8 +73,7 @@ int run_compile(const compile_options& o, std::ostream& out,
 int run_check(const compile_options& o, std::ostream& out, std::ostream& err) {
   author_settings s;
   if (!settings_of(o, s, err)) return status_stopped;
-  const std::unique_ptr<source_model> m =
-      compile_sources(s, {o.werror, o.max_errors});
+  const std::unique_ptr<source_model> m = compile_sources(s, diagnostics_of(o));
   const diagnostic_counts counts = report_diagnostics(m->diagnostics, o, err);
   if (o.diagnostics_format != "json")
     err << count_line(counts.errors, counts.warnings) << '\n';

@@ -15,6 +15,36 @@ bool use_colour(const compile_options& o) {
   return term == nullptr || std::string(term) != "dumb";
 }
 
+// A -W setting or --allow name, checked as the policy will take it.
+std::string warning_setting_fault(const std::string& setting) {
+  warning_policy scratch;
+  return apply_warning_setting(scratch, setting);
+}
+std::string allowed_fault(const std::string& name) {
+  return warning_setting_fault("no-" + name);
+}
+
+void add_warning_options(CLI::App& command, compile_options& o) {
+  command
+      .add_option("-W", o.warning_settings,
+                  "-Wno-NAME turns the warning NAME off, -Werror=NAME counts "
+                  "it as an error, -Werror every warning (the names are "
+                  "shown after each warning and listed in the format "
+                  "reference)")
+      ->check(warning_setting_fault, "SETTING")
+      ->type_name("SETTING")
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  command
+      .add_option("--allow", o.allowed, "turn the warning NAME off (-Wno-NAME)")
+      ->check(allowed_fault, "NAME")
+      ->type_name("NAME")
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  command.add_flag("--werror", o.werror,
+                   "count every warning as an error (exit status 1)");
+}
+
 }  // namespace
 
 void add_pair_options(CLI::App& command, std::string& dir, const char* dir_help,
@@ -68,6 +98,19 @@ void add_compile_options(CLI::App& command, compile_options& o) {
                   "error stream, for editors and CI")
       ->check(CLI::IsMember({"text", "json"}))
       ->capture_default_str();
+  add_warning_options(command, o);
+}
+
+diagnostic_options diagnostics_of(const compile_options& o) {
+  diagnostic_options d;
+  d.max_errors = o.max_errors;
+  d.warnings.all_as_errors = o.werror;
+  // Each was checked when the options were read.
+  for (const std::string& setting : o.warning_settings)
+    (void)apply_warning_setting(d.warnings, setting);
+  for (const std::string& name : o.allowed)
+    (void)apply_warning_setting(d.warnings, "no-" + name);
+  return d;
 }
 
 bool choose_pair(const std::string& dir,

@@ -21,7 +21,9 @@ struct compile_options {
   std::optional<std::string> train;
   bool no_profile = false;
   bool summary = false;
-  bool werror = false;          // check: warnings count as errors
+  bool werror = false;  // every warning counts as an error
+  std::vector<std::string> warning_settings;  // -W: no-NAME, error=NAME, ...
+  std::vector<std::string> allowed;           // --allow NAME
   bool write_on_error = false;  // compile: write what the program would
   std::string input_encoding = "single-byte";  // or "utf-8"
   int max_errors = 20;                         // coded errors shown; 0: all
@@ -38,6 +40,9 @@ void add_compile_options(CLI::App& command, compile_options& o);
 // folder; false, with the reason on `err`, when no pair can be chosen.
 bool settings_of(const compile_options& o, author_settings& s,
                  std::ostream& err);
+
+// What the compile shows of the warnings the options name, and how.
+diagnostic_options diagnostics_of(const compile_options& o);
 
 // Everything a compile has to say, as text or JSON on `err`.
 diagnostic_counts report_diagnostics(const std::vector<diagnostic>& list,

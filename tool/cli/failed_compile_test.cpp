@@ -126,13 +126,14 @@ std::vector<trust_case> trust_cases() {
        },
        1,
        "{T}:54:1: error: 'segnale' is read as a number (0): the row before it "
-       "lacks a field, and this signal row is lost\n"
+       "lacks a field, and this signal row is lost (the signal row of line 53 "
+       "takes 11 fields after its keyword and its line holds 10)\n"
        "  54 | segnale,    5000,   2, 4, 0,  0, 0,    0,  0,0,0, 0\n"
        "     | ^~~~~~~\n"
        "{T}:54:13: warning: '5000' is passed over: a field where a row "
        "keyword should stand (a field too many for the row before, or a row "
        "that lost its keyword); the 10 fields after it on this line go with "
-       "it\n"
+       "it [-Wpassed-over]\n"
        "  54 | segnale,    5000,   2, 4, 0,  0, 0,    0,  0,0,0, 0\n"
        "     |             ^~~~\n" +
            nothing_written,
@@ -222,7 +223,8 @@ std::vector<trust_case> trust_cases() {
        },
        0,
        "{T}:30:25: warning: the station length -500 m is below 0: the "
-       "platform is stored backwards, from 25250 to 24750 m\n"
+       "platform is stored backwards, from 25250 to 24750 m "
+       "[-Wplatform-backwards]\n"
        "  30 | stazione,   25000, 26,  -500,  0, 0, 0,  0,0,0,  0,0,0,    0,   "
        "0, 0, 0, PRALUSCO\n"
        "     |                         ^~~~\n",
@@ -292,20 +294,23 @@ TEST(failed_compile, values_stored_later_are_told_at_their_own_row) {
     if (row.find(": warning: ") != std::string::npos) firsts.push_back(row);
     start = end + 1;
   }
-  EXPECT_EQ(firsts,
-            (std::vector<std::string>{
-                expand("{L}:102:20: warning: gradient 200 per mille does not "
-                       "fit its byte (-100 to 155): it is stored as -56",
-                       dir.path()),
-                expand("{L}:131:21: warning: gradient -120 per mille does not "
-                       "fit its byte (-100 to 155): it is stored as 136",
-                       dir.path()),
-                expand("{T}:7:19: warning: adhesion 300 does not fit its byte "
-                       "(0 to 255): it is stored as 44",
-                       dir.path()),
-                expand("{T}:8:23: warning: adhesion -5 does not fit its byte "
-                       "(0 to 255): it is stored as 251",
-                       dir.path())}))
+  EXPECT_EQ(
+      firsts,
+      (std::vector<std::string>{
+          expand(
+              "{L}:102:20: warning: gradient 200 per mille does not "
+              "fit its byte (-100 to 155): it is stored as -56 [-Wvalue-bent]",
+              dir.path()),
+          expand(
+              "{L}:131:21: warning: gradient -120 per mille does not "
+              "fit its byte (-100 to 155): it is stored as 136 [-Wvalue-bent]",
+              dir.path()),
+          expand("{T}:7:19: warning: adhesion 300 does not fit its byte "
+                 "(0 to 255): it is stored as 44 [-Wvalue-bent]",
+                 dir.path()),
+          expand("{T}:8:23: warning: adhesion -5 does not fit its byte "
+                 "(0 to 255): it is stored as 251 [-Wvalue-bent]",
+                 dir.path())}))
       << checked.err;
 }
 
@@ -325,15 +330,16 @@ TEST(failed_compile, utf8_labels_are_named_and_can_be_converted) {
 
   tool_result plain = run({"compile", "--dir", dir.path()});
   EXPECT_EQ(plain.status, 0);
-  EXPECT_EQ(plain.err, join_path(dir.path(), train_source) +
-                           ":30:73: warning: station name 'PRALUSCÀ' is UTF-8 "
-                           "text: it is stored byte for byte, as 9 bytes that "
-                           "read 'PRALUSCÃ\\x80'; --input-encoding utf-8 "
-                           "stores its characters as single bytes\n"
-                           "  30 | stazione,   25000, 26,  500,  0, 0, 0,  "
-                           "0,0,0,  0,0,0,    0,   0, 0, 0, PRALUSCÃ?\n"
-                           "     |                                         "
-                           "                                ^~~~~~~~~\n");
+  EXPECT_EQ(plain.err,
+            join_path(dir.path(), train_source) +
+                ":30:73: warning: station name 'PRALUSCÀ' is UTF-8 "
+                "text: it is stored byte for byte, as 9 bytes that "
+                "read 'PRALUSCÃ\\x80'; --input-encoding utf-8 "
+                "stores its characters as single bytes [-Wutf8-label]\n"
+                "  30 | stazione,   25000, 26,  500,  0, 0, 0,  "
+                "0,0,0,  0,0,0,    0,   0, 0, 0, PRALUSCÃ?\n"
+                "     |                                         "
+                "                                ^~~~~~~~~\n");
   EXPECT_EQ(stored_name(), "PRALUSC\xc3\x80");
 
   tool_result converted =

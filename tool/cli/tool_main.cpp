@@ -71,8 +71,6 @@ void add_compile_and_check(CLI::App& app, tool_commands& c) {
       "check",
       "compile in memory and report errors and warnings; no file is written");
   add_compile_options(*c.check_command, o);
-  c.check_command->add_flag("--werror", o.werror,
-                            "count warnings as errors (exit status 1)");
 }
 
 void add_commands(CLI::App& app, tool_commands& c) {

@@ -619,11 +619,14 @@ expected_line expected_diagnostic(const fault_case& c, const std::string& dir,
       place = join_path(dir, train_source);
       break;
     case blame::header:
-      return {"scenario_tool", ": error: header check " + c.header + ": "};
+      // Shown at the row whose feature took cell 1.
+      return {join_path(dir, train_source),
+              ": error: header check " + c.header + ": the "};
   }
   std::string said = ": error " + std::to_string(c.code) + ": ";
-  // A reading failure says what failed, in words of its own.
-  if (c.code == 25) return {place, said};
+  // A reading failure, and a curve keyword without a class, say what
+  // failed in words of their own.
+  if (c.code == 25 || c.code == 103) return {place, said};
   said += std::string(error_meaning(c.code));
   if (error_has_position(c.code))
     said += " (at " + std::to_string(c.position) + " m)";
@@ -638,8 +641,8 @@ bool matches(const std::string& shown, const expected_line& e,
   if (!starts_with(shown, e.place)) return false;
   std::size_t at = e.place.size();
   if (c.where == blame::line_row || c.where == blame::train_row ||
-      c.where == blame::cell) {
-    if (c.where == blame::cell) {
+      c.where == blame::cell || c.where == blame::header) {
+    if (c.where == blame::cell || c.where == blame::header) {
       // FILE:LINE:COLUMN of a row the case does not name.
       if (at >= shown.size() || shown[at] != ':') return false;
       ++at;
@@ -654,7 +657,7 @@ bool matches(const std::string& shown, const expected_line& e,
     at = digits;
   }
   const std::string rest = shown.substr(at);
-  if (c.code == 25 || c.where == blame::header)
+  if (c.code == 25 || c.code == 103 || c.where == blame::header)
     return starts_with(rest, e.said);
   return rest == e.said;
 }

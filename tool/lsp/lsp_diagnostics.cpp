@@ -91,6 +91,8 @@ json published_diagnostic(const diagnostic& d, const pair_check& c) {
                {"source", "scenario_tool"},
                {"message", as_utf8(message)}};
   if (d.code != 0) item["code"] = d.code;
+  if (!d.name.empty())
+    item["code"] = d.level == severity::warning ? "-W" + d.name : d.name;
   json related = json::array();
   for (const diagnostic& note : d.notes) {
     const bool note_of_train = note.file == c.train.path;

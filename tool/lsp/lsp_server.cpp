@@ -196,6 +196,42 @@ void did_close(lsp_server& server, const json& params,
                              {{"uri", uri}, {"diagnostics", json::array()}}));
 }
 
+// The editor's settings for this server: {"warnings": ["no-NAME",
+// "error=NAME", "error", "NAME"]}, taken as the command line's -W takes
+// them, from the first to the last; they replace the settings before. A
+// setting that cannot be taken is told in the log and left out.
+void apply_settings(lsp_server& server, const json& settings,
+                    std::vector<std::string>& out) {
+  const json* warnings = member(settings, "warnings");
+  if (warnings == nullptr) return;
+  warning_policy policy;
+  if (!warnings->is_array()) {
+    out.push_back(log_message("the setting warnings is not a list of strings"));
+    return;
+  }
+  for (const json& setting : *warnings) {
+    const std::string fault =
+        setting.is_string()
+            ? apply_warning_setting(policy, setting.get<std::string>())
+            : "a warning setting is not a string";
+    if (!fault.empty()) out.push_back(log_message(fault));
+  }
+  server.workspace.warnings = policy;
+}
+
+// workspace/didChangeConfiguration: the settings under "scenario_tool" (or
+// at the top, for clients that send this server's own section alone); the
+// open sources are checked again under them.
+void did_change_configuration(lsp_server& server, const json& params,
+                              std::vector<std::string>& out) {
+  const json* settings = member(params, "settings");
+  if (settings == nullptr) return;
+  const json* own = member(*settings, "scenario_tool");
+  apply_settings(server, own != nullptr ? *own : *settings, out);
+  for (const auto& [uri, document] : server.workspace.documents)
+    publish(server, uri, out);
+}
+
 // The requests on one document: the answer of the feature.
 lsp_answer document_request(const lsp_server& server, const std::string& method,
                             const json& params) {
@@ -235,6 +271,8 @@ void handle_request(lsp_server& server, const json& id,
   }
   if (method == "initialize") {
     server.initialized = true;
+    if (const json* options = member(params, "initializationOptions"))
+      apply_settings(server, *options, out);
     out.push_back(result_response(id, capabilities()));
     return;
   }
@@ -272,9 +310,11 @@ void handle_notification(lsp_server& server, const std::string& method,
     did_save(server, params, out);
   } else if (method == "textDocument/didClose") {
     did_close(server, params, out);
+  } else if (method == "workspace/didChangeConfiguration") {
+    did_change_configuration(server, params, out);
   }
-  // Any other notification (initialized, $/cancelRequest, a setting
-  // changed) asks nothing of this server.
+  // Any other notification (initialized, $/cancelRequest) asks nothing of
+  // this server.
 }
 
 }  // namespace

@@ -171,6 +171,59 @@ TEST(lsp, errors_arrive_at_exact_ranges_as_check_reports_them) {
 
 // A change to one source checks its partner too: a line source cut short
 // takes the stations beyond its end with it (code 113 in the train source).
+// The editor's settings turn a warning off or make it an error, as -W does
+// on the command line, from initialize and again at any time; the name is
+// the diagnostic's code.
+TEST(lsp, warning_settings_come_from_initialize_and_configuration_changes) {
+  temp_dir dir;
+  ASSERT_EQ(run_scenario_tool({"export", "--dir", dir.path()}).status, 0);
+  const std::string train_uri = uri_of_path(dir.file(train_source));
+  const std::string off_grid =
+      with(dir.read(train_source), "segnale,    3500,", "segnale,    3520,");
+  lsp_client client;
+  ASSERT_TRUE(client
+                  .request("initialize", {{"initializationOptions",
+                                           {{"warnings", {"error=off-grid"}}}}})
+                  .contains("result"));
+  json got = client.open(train_uri, off_grid).at(train_uri);
+  ASSERT_EQ(got.size(), 1u) << got.dump();
+  EXPECT_EQ(got[0]["severity"], 1);
+  EXPECT_EQ(got[0]["code"], "-Woff-grid");
+
+  got = client
+            .notify("workspace/didChangeConfiguration",
+                    {{"settings",
+                      {{"scenario_tool", {{"warnings", json::array()}}}}}})
+            .at(train_uri);
+  ASSERT_EQ(got.size(), 1u) << got.dump();
+  EXPECT_EQ(got[0]["severity"], 2);
+
+  got = client
+            .notify("workspace/didChangeConfiguration",
+                    {{"settings",
+                      {{"scenario_tool", {{"warnings", {"no-off-grid"}}}}}}})
+            .at(train_uri);
+  EXPECT_EQ(got, json::array());
+
+  // A setting it cannot take is told in the log, and the others still hold.
+  const std::vector<json> replies = client.send(
+      {{"jsonrpc", "2.0"},
+       {"method", "workspace/didChangeConfiguration"},
+       {"params",
+        {{"settings", {{"warnings", {"no-lost-row", "no-off-grid"}}}}}}});
+  bool logged = false;
+  for (const json& m : replies) {
+    if (m.value("method", "") == "window/logMessage")
+      logged = logged || m["params"]["message"].get<std::string>().find(
+                             "lost-row") != std::string::npos;
+    if (m.value("method", "") == "textDocument/publishDiagnostics" &&
+        m["params"]["uri"] == train_uri) {
+      EXPECT_EQ(m["params"]["diagnostics"], json::array());
+    }
+  }
+  EXPECT_TRUE(logged);
+}
+
 TEST(lsp, a_change_to_the_line_source_rechecks_the_train_source) {
   exported_scenario s;
   s.client.open(s.train_uri, s.train_text);

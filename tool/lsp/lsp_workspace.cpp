@@ -238,7 +238,9 @@ pair_check check_pair(const lsp_workspace& ws, const source_pair& pair) {
   pair_check c;
   c.line = shown_for(ws, pair, line_name(pair));
   c.train = shown_for(ws, pair, train_name(pair));
-  c.list = compile_sources(pair_settings(ws, pair), {})->diagnostics;
+  diagnostic_options options;
+  options.warnings = ws.warnings;
+  c.list = compile_sources(pair_settings(ws, pair), options)->diagnostics;
   return c;
 }
 

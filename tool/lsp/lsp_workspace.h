@@ -24,6 +24,7 @@
 
 #include "model/compile_context.h"
 #include "tool/authoring/diagnostics.h"
+#include "tool/authoring/warning_policy.h"
 #include "tool/lsp/lsp_text.h"
 
 struct lsp_document {
@@ -42,6 +43,8 @@ struct lsp_workspace {
   // sources beside a document, the file of a document for its encoding). A
   // fuzz target clears it, so that arbitrary URIs never reach the disk.
   bool read_disk = true;
+  // The warnings the editor's settings turn off or count as errors.
+  warning_policy warnings;
 };
 
 // Documents. open_document holds a new document (or replaces one at the
