@@ -14,6 +14,18 @@
 
 enum class curve_tag : std::uint8_t { empty = 0, int16 = 2, real = 5 };
 
+// The curve classes a curve row names by a digit, with the curvature per metre
+// the plan turns by in each (its radius is about 1 / curvature). A row's class
+// is the first of these digits, tested in this order, that its keyword field
+// holds.
+struct curve_class {
+  const char* digit;
+  double curvature_per_m;
+};
+inline constexpr curve_class curve_classes[] = {{"1", 0.0001}, {"2", 0.0002},
+                                                {"3", 0.0004}, {"4", 0.001},
+                                                {"5", 0.002},  {"6", 0.003}};
+
 struct curve_table {
   std::int32_t last_metre = -1;  // L; -1 while unallocated
   std::vector<curve_tag> tags;

@@ -38,7 +38,7 @@ std::string keyword_rule(const row_rule& row) {
   std::string rule = "a field that holds `" + std::string(row.first) + "`";
   if (*row.second != '\0') rule += " and `" + std::string(row.second) + "`";
   rule += row.exact_case ? ", in lower case" : ", letter case ignored";
-  return rule + "; the writers write `" + row.written + "`";
+  return rule + "; the writers write " + written_keywords(row);
 }
 
 std::string example_row(const row_rule& row) {
@@ -62,7 +62,7 @@ std::string section_list_text(source_file source) {
     for (const row_rule& row : source_rows(source)) {
       if (name != row.section) continue;
       rows += rows.empty() ? ": " : ", ";
-      rows += "`" + std::string(row.written) + "`";
+      rows += written_keywords(row);
     }
     text += rows.empty() && name == end_section
                 ? ": the end of the file; nothing after it is needed"
@@ -148,6 +148,11 @@ pair, and `scenario_tool new` a small pair of one's own.
 
 }  // namespace
 
+std::string written_keywords(const row_rule& row) {
+  if (*row.written_forms != '\0') return row.written_forms;
+  return "`" + std::string(row.written) + "`";
+}
+
 const char* field_type_words(field_type type) {
   switch (type) {
     case field_type::i32:
@@ -163,8 +168,9 @@ const char* field_type_words(field_type type) {
 }
 
 std::string row_reference(const row_rule& row) {
-  std::string text = "### `" + std::string(row.written) + "`: " + row.name +
-                     "\n\n" + sentence(row.meaning) + "\n\n";
+  std::string text = "### " + written_keywords(row) + ": " + row.name + "\n\n" +
+                     sentence(row.meaning) + "\n\n";
+  if (*row.note != '\0') text += std::string(row.note) + "\n\n";
   text += "- Keyword: " + keyword_rule(row) + ".\n";
   text += "- Section: `" + std::string(row.section) + "`";
   if (row.general)

@@ -14,9 +14,14 @@
 // The whole reference, as Markdown.
 std::string format_reference();
 
-// One row's part: its keyword rule, section, an example, its fields and the
-// codes and warnings it can give.
+// One row's part: its keyword rule, section, an example, the note on what
+// its fields mean together, its fields and the codes and warnings it can
+// give.
 std::string row_reference(const row_rule& row);
+
+// The keyword fields the writers write for the row, as Markdown: `curvasN`
+// and `curvadN` for the curve, the keyword in backticks for most rows.
+std::string written_keywords(const row_rule& row);
 
 // How a field of this type is read, in a few words ("number, 32-bit").
 const char* field_type_words(field_type type);

@@ -6,12 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "model/curve_table.h"
 #include "model/error_codes.h"
+#include "scenario/embedded_scenario.h"
 #include "test/line_fixture.h"
 #include "test/train_fixture.h"
 
@@ -27,7 +32,7 @@ std::string committed_reference() {
 
 // The part of the reference under the heading of one row.
 std::string row_block(const std::string& doc, const row_rule& row) {
-  const std::string heading = "### `" + std::string(row.written) + "`: ";
+  const std::string heading = "### " + written_keywords(row) + ": ";
   const std::size_t start = doc.find(heading);
   if (start == std::string::npos) return "";
   const std::size_t end = doc.find("\n### ", start + heading.size());
@@ -60,6 +65,79 @@ TEST(format_reference, names_every_row_keyword_and_field) {
       EXPECT_NE(block.find("- code " + std::to_string(code) + ": "),
                 std::string::npos)
           << code;
+  }
+}
+
+// Whether a keyword form of the reference names `field`: the same text,
+// where an N stands for any digit (`curvasN` names curvas2).
+bool form_names(std::string_view form, std::string_view field) {
+  if (form.size() != field.size()) return false;
+  for (std::size_t i = 0; i < form.size(); ++i) {
+    const bool digit = field[i] >= '0' && field[i] <= '9';
+    if (form[i] != field[i] && !(form[i] == 'N' && digit)) return false;
+  }
+  return true;
+}
+
+// Whether one of the `forms` in backticks names `field`.
+bool forms_name(const std::string& forms, std::string_view field) {
+  std::size_t open = forms.find('`');
+  while (open != std::string::npos) {
+    const std::size_t close = forms.find('`', open + 1);
+    if (close == std::string::npos) return false;
+    if (form_names(std::string_view(forms).substr(open + 1, close - open - 1),
+                   field))
+      return true;
+    open = forms.find('`', close + 1);
+  }
+  return false;
+}
+
+// An author who searches the reference for a keyword field as the writers
+// write it (`curvas2`, `ripetizione segnali 4 codici`) finds it in the
+// heading of its row.
+TEST(format_reference, headings_name_every_keyword_field_the_writers_write) {
+  const struct {
+    std::vector<std::string> document;
+    source_file source;
+  } sources[] = {{line_source_document(), source_file::line},
+                 {train_source_document(), source_file::train}};
+  for (const auto& s : sources) {
+    for (const std::string& line : s.document) {
+      const std::string field = line.substr(0, line.find(','));
+      if (line == end_marker || field.empty() || field[0] == '[') continue;
+      SCOPED_TRACE(field);
+      const row_rule* row = row_held(field, s.source, false);
+      ASSERT_NE(row, nullptr);
+      EXPECT_TRUE(forms_name(written_keywords(*row), field))
+          << written_keywords(*row);
+    }
+  }
+}
+
+// The curve classes the reference gives are those the reader turns by: each
+// class with its curvature and its radius, 1 / curvature to the metre.
+TEST(format_reference, gives_each_curve_class_its_curvature_and_radius) {
+  const std::string curve = row_reference(row_info(row_id::curve));
+  for (const curve_class& c : curve_classes) {
+    std::ostringstream curvature;
+    curvature << c.curvature_per_m;
+    std::string radius = std::to_string(std::lround(1.0 / c.curvature_per_m));
+    for (auto at = static_cast<std::ptrdiff_t>(radius.size()) - 3; at > 0;
+         at -= 3)
+      radius.insert(static_cast<std::size_t>(at), ",");
+    const std::string row = std::string("| ") + c.digit + " | " +
+                            curvature.str() + " | about " + radius + " m |";
+    EXPECT_NE(curve.find(row), std::string::npos) << row << "\n" << curve;
+  }
+  // No class beyond those the reader knows.
+  const std::string note = row_info(row_id::curve).note;
+  for (char d = '0'; d <= '9'; ++d) {
+    bool known = false;
+    for (const curve_class& c : curve_classes) known |= c.digit[0] == d;
+    EXPECT_EQ(note.find(std::string("\n| ") + d + " | ") != std::string::npos,
+              known)
+        << d;
   }
 }
 

@@ -46,6 +46,11 @@ constexpr std::string_view inside_grid =
 // ---------------------------------------------------------------------------
 // The line source's general section.
 
+// The meaning of a field the compiler stores without giving it one: what it
+// means is for the simulator that loads the files.
+constexpr std::string_view as_read =
+    "stored as read; its meaning is the simulator's";
+
 constexpr field_rule line_length_fields[] = {
     {"length", i32, "m", "at most 1,000,000 (code 1)", "slot 84 to_m",
      "length of the line; the track grid and the plan reach 7,000 m beyond it",
@@ -56,32 +61,36 @@ constexpr field_rule line_length_fields[] = {
 // their slot; the three references are then put in order.
 constexpr field_rule reference_fields[] = {
     {"start", i32, "m", "32-bit; a multiple of 50 (code 2)",
-     "slot 81-83 from_m", "where the reference begins", "0"},
+     "slot 81-83 from_m", as_read, "0"},
     {"end", i32, "m", "32-bit; a multiple of 50 (code 2)", "slot 81-83 to_m",
-     "where the reference ends", "0"},
+     as_read, "0"},
     {"mark", i32, "", "32-bit; 1 moves the end on by 100 m", "slot 81-83 at_m",
-     "a mark; 1 moves the end on by 100 m once the references are ordered",
+     "stored as read; its meaning is the simulator's; 1 adds 100 m to the end "
+     "once the references are ordered",
      "0"},
 };
+constexpr const char* reference_note =
+    "Once the general section is read, the three references are put in "
+    "order: slot 81 takes the one with the greatest start and slot 83 the one "
+    "with the smallest. When the starts add up to 0, the first of `uno`, "
+    "`due` and `tre` whose end is above 0 goes to slot 81.";
 
 constexpr field_rule background_one_fields[] = {
-    {"value", i32, "", "32-bit", "slot 85 from_m",
-     "first background value, stored as read", "80000"},
+    {"value", i32, "", "32-bit", "slot 85 from_m", as_read, "80000"},
 };
 constexpr field_rule background_two_fields[] = {
-    {"value", i32, "", "32-bit", "slot 85 at_m",
-     "second background value, stored as read", "59350"},
+    {"value", i32, "", "32-bit", "slot 85 at_m", as_read, "59350"},
 };
 constexpr field_rule background_three_fields[] = {
-    {"value", i32, "", "32-bit", "slot 85 to_m",
-     "third background value, stored as read", "1"},
+    {"value", i32, "", "32-bit", "slot 85 to_m", as_read, "1"},
 };
 
 constexpr field_rule signal_repetition_fields[] = {
     {"start", i32, "m", "32-bit; a multiple of 50 (code 3)", "slot 86 from_m",
-     "where signals start to be repeated in the cab", "25000"},
+     "start of the signal-repetition stretch", "25000"},
     {"end", i32, "m", "32-bit; a multiple of 50 (code 4)", "slot 86 to_m",
-     "where the repetition ends; 0 turns it off", "108000"},
+     "end of the signal-repetition stretch; an end of 0 stores 0 codes",
+     "108000"},
 };
 
 // ---------------------------------------------------------------------------
@@ -92,16 +101,34 @@ constexpr field_rule gradient_fields[] = {
      "where the gradient begins; it holds up to the next gradient row", "0"},
     {"gradient", i32, "per mille",
      "32-bit; stored + 100 in one byte, so -100 to 155 keep their value",
-     "cell gradient", "the climb (positive) or fall (negative)", "5"},
+     "cell gradient", "the gradient of the stretch, signed; 0 is level", "5"},
 };
 
 constexpr field_rule curve_fields[] = {
     {"start", i32, "m", inside_grid, "plan metres after start",
-     "where the curve begins; the plan runs straight up to it", "1000"},
+     "where the curve begins; the plan runs on in the direction it had up to "
+     "it",
+     "1000"},
     {"length", i32, "m", "32-bit; the plan ends at 1,000,000 m (code 103)",
      "plan metres start + 1 to start + length",
-     "how far the curve turns at the curvature of its class", "200"},
+     "length of the curve: its metres turn at the curvature of its class",
+     "200"},
 };
+constexpr const char* curve_note =
+    "N is the class: the first of the digits 1 to 6, tested in that order, "
+    "that the keyword field holds (none is code 103).\n\n"
+    "| Class | Curvature per metre | Radius |\n"
+    "|---|---|---|\n"
+    "| 1 | 0.0001 | about 10,000 m |\n"
+    "| 2 | 0.0002 | about 5,000 m |\n"
+    "| 3 | 0.0004 | about 2,500 m |\n"
+    "| 4 | 0.001 | about 1,000 m |\n"
+    "| 5 | 0.002 | about 500 m |\n"
+    "| 6 | 0.003 | about 333 m |\n\n"
+    "An `s` anywhere in the keyword field, in either case, turns the curve "
+    "left (negative curvature): the `curvas` rows. Without one the curve "
+    "turns right (positive curvature): the `curvad` rows, and a field with "
+    "any other letter in place of the `d` as well.";
 
 constexpr field_rule mountain_fields[] = {
     {"start", i32, "m", inside_grid, "cell mountain from start / 50",
@@ -111,37 +138,45 @@ constexpr field_rule mountain_fields[] = {
     {"type", i32, "",
      "32-bit; above 10 a tunnel of type - 10; kept as one byte",
      "cell mountain; a tunnel marker every 200 m",
-     "the mountain type; 11 and up mark a tunnel", "1"},
+     "the mountain type; 11 and up mark a tunnel of type - 10; beyond that, "
+     "its meaning is the simulator's",
+     "1"},
 };
+
+constexpr std::string_view second_speed_meaning =
+    "the writers leave it empty (0); stored as read; its meaning is the "
+    "simulator's";
 
 constexpr field_rule speed_board_fields[] = {
     {"position", i32, "m", inside_grid, "cell at position / 50 + 1",
      "where the board stands; its cell must be free (code 21)", "1700"},
     {"first speed a", i32, "km/h",
      "32-bit; x 20 plus the second speed / 5 in 16 bits", "cell value1",
-     "first speed of panel a", "70"},
-    {"first speed b", i32, "km/h", "as first speed a", "cell value2",
-     "first speed of panel b", "75"},
-    {"first speed c", i32, "km/h", "as first speed a", "cell value3",
-     "first speed of panel c", "75"},
+     as_read, "70"},
+    {"first speed b", i32, "km/h", "as first speed a", "cell value2", as_read,
+     "75"},
+    {"first speed c", i32, "km/h", "as first speed a", "cell value3", as_read,
+     "75"},
     {"first stripes", i32, "",
-     "32-bit; x 10 plus the second stripes in 16 bits", "cell value4",
-     "stripe count of the first speeds", "0"},
+     "32-bit; x 10 plus the second stripes in 16 bits", "cell value4", as_read,
+     "0"},
     {"second speed a", i32, "km/h", "32-bit; in units of 5 km/h", "cell value1",
-     "second speed of panel a; empty for none", "0"},
+     second_speed_meaning, "0"},
     {"second speed b", i32, "km/h", "as second speed a", "cell value2",
-     "second speed of panel b; empty for none", "0"},
+     second_speed_meaning, "0"},
     {"second speed c", i32, "km/h", "as second speed a", "cell value3",
-     "second speed of panel c; empty for none", "0"},
-    {"second stripes", i32, "", "32-bit", "cell value4",
-     "stripe count of the second speeds", "0"},
+     second_speed_meaning, "0"},
+    {"second stripes", i32, "", "32-bit", "cell value4", as_read, "0"},
 };
 
 constexpr field_rule text_board_fields[] = {
     {"position", i32, "m", inside_grid, "cell at position / 50 + 1",
      "where the board stands; its cell must be free (code 6)", "6150"},
     {"text", text, "", "one byte per character; to the next comma or line end",
-     "line table slot 80, 79, ... label", "the board's panels",
+     "line table slot 80, 79, ... label",
+     "the board's panels (the writers write three, each a parenthesised "
+     "group of 9 or 10 characters); stored as read; its meaning is the "
+     "simulator's",
      "(GALLERIA  )(DEL VADDRO)(m.13300   )"},
 };
 
@@ -149,12 +184,10 @@ constexpr field_rule text_board_fields[] = {
 // The train source.
 
 constexpr field_rule braked_mass_fields[] = {
-    {"percentage", i32, "%", "32-bit", "slot 84 from_m",
-     "braked mass of the train, stored as read", "100"},
+    {"percentage", i32, "%", "32-bit", "slot 84 from_m", as_read, "100"},
 };
 constexpr field_rule carriages_fields[] = {
-    {"count", i32, "", "32-bit", "slot 84 at_m",
-     "number of carriages, stored as read", "7"},
+    {"count", i32, "", "32-bit", "slot 84 at_m", as_read, "7"},
 };
 
 constexpr field_rule speed_limit_fields[] = {
@@ -170,57 +203,94 @@ constexpr field_rule adhesion_fields[] = {
      "cell adhesion from the row before up to here",
      "where the adhesion begins; it holds up to the next row", "0"},
     {"adhesion", i32, "", "32-bit; kept as one byte (modulo 256)",
-     "cell adhesion", "the adhesion value", "100"},
+     "cell adhesion", as_read, "100"},
 };
 
 constexpr field_rule clock_fields[] = {
-    {"hours", i16, "h", "16-bit", "slot 86 num_c", "start time, hours", "18"},
-    {"minutes", i16, "min", "16-bit", "slot 86 num_d", "start time, minutes",
+    {"hours", i16, "h", "16-bit; nothing else checked", "slot 86 num_c",
+     "hours of the start clock; stored as read; its meaning is the "
+     "simulator's",
+     "18"},
+    {"minutes", i16, "min", "16-bit; nothing else checked", "slot 86 num_d",
+     "minutes of the start clock; stored as read; its meaning is the "
+     "simulator's",
      "43"},
-    {"seconds", i16, "s", "16-bit", "slot 86 num_e", "start time, seconds",
+    {"seconds", i16, "s", "16-bit; nothing else checked", "slot 86 num_e",
+     "seconds of the start clock; stored as read; its meaning is the "
+     "simulator's",
      "30"},
 };
 
 constexpr field_rule sand_fields[] = {
-    {"sand", i16, "", "16-bit", "slot 86 num_a",
-     "sand on board, stored as read", "0"},
+    {"sand", i16, "", "16-bit", "slot 86 num_a", as_read, "0"},
 };
 
 constexpr field_rule signal_fields[] = {
     {"position", i32, "m", inside_grid, "cell at position / 50 + 1",
      "where the signal stands; its cell must be free (code 16)", "2000"},
     {"sx", i32, "", "32-bit; 2 runs the timer",
-     "cell value4 (3 x sx), approach", "type code of the s group", "2"},
-    {"s1", i32, "", "32-bit", "cell value1 (10 x s1)", "s group, value 1", "4"},
-    {"s2", i32, "", "32-bit", "cell value2 (10 x s2)", "s group, value 2", "0"},
-    {"s3", i32, "", "32-bit", "cell value3 (10 x s3)", "s group, value 3", "0"},
+     "cell value4 (3 x sx), approach",
+     "type code of the s group; 2 enables the timer; beyond that, its meaning "
+     "is the simulator's",
+     "2"},
+    {"s1", i32, "", "32-bit", "cell value1 (10 x s1)",
+     "s group, value 1; beyond that, its meaning is the simulator's", "4"},
+    {"s2", i32, "", "32-bit", "cell value2 (10 x s2)",
+     "s group, value 2; beyond that, its meaning is the simulator's", "0"},
+    {"s3", i32, "", "32-bit", "cell value3 (10 x s3)",
+     "s group, value 3; beyond that, its meaning is the simulator's", "0"},
     {"rapp", i32, "", "32-bit", "cell value4 (10 x rapp)",
-     "weighted by 10 in the fourth packed value", "0"},
+     "weighted by 10 in the fourth packed value; beyond that, its meaning is "
+     "the simulator's",
+     "0"},
     {"dx", i32, "", "32-bit", "cell value4 (+ dx), approach",
-     "type code of the d group", "0"},
-    {"d1", i32, "", "32-bit", "cell value1 (+ d1)", "d group, value 1", "0"},
-    {"d2", i32, "", "32-bit", "cell value2 (+ d2)", "d group, value 2", "0"},
-    {"d3", i32, "", "32-bit", "cell value3 (+ d3)", "d group, value 3", "0"},
+     "type code of the d group; beyond that, its meaning is the simulator's",
+     "0"},
+    {"d1", i32, "", "32-bit", "cell value1 (+ d1)",
+     "d group, value 1; beyond that, its meaning is the simulator's", "0"},
+    {"d2", i32, "", "32-bit", "cell value2 (+ d2)",
+     "d group, value 2; beyond that, its meaning is the simulator's", "0"},
+    {"d3", i32, "", "32-bit", "cell value3 (+ d3)",
+     "d group, value 3; beyond that, its meaning is the simulator's", "0"},
     {"time", i32, "", "32-bit; 1 to 100 are raised to 101; kept as one byte",
-     "cell timer, only when sx is 2", "the timer's time", "0"},
+     "cell timer, only when sx is 2",
+     "time value for the timer that sx 2 enables; with another sx the timer "
+     "is 0; beyond that, its meaning is the simulator's",
+     "0"},
 };
+constexpr const char* signal_note =
+    "The signal's cell packs the two groups, each value kept in 16 bits: "
+    "value1 = 10 x s1 + d1, value2 = 10 x s2 + d2, value3 = 10 x s3 + d3 and "
+    "value4 = 10 x rapp + 3 x sx + dx. The cells 100, 200, 300 and 400 m "
+    "before it get the approach codes 30 x sx + 10 x dx + 1, 2, 3 and 4, kept "
+    "in one byte; where the marks of two signals or of a station meet, the "
+    "row read last wins.";
 
 constexpr field_rule slowdown_fields[] = {
     {"start", i32, "m", inside_grid, "start cell at start / 50 + 1",
-     "where the restriction begins", "5000"},
+     "where the restriction begins; its warning board stands 1,200 m before, "
+     "when the start lies beyond 1,500 m",
+     "5000"},
     {"speed", i32, "km/h", "32-bit; kept in 16 bits",
      "value1 of the start, end and warning-board cells",
-     "the restricted speed; 110 and up lay no markers inside", "60"},
+     "the restricted speed, stored as read; below 110, signal-code markers "
+     "go every 400 m inside; beyond that, its meaning is the simulator's",
+     "60"},
     {"length", i32, "m", "32-bit; the end cell must be free (code 19)",
      "end cell at (start + length) / 50 + 1", "length of the restriction",
      "500"},
     {"flag", i32, "", "32-bit; kept in 16 bits",
-     "value3 of the start and end cells", "a flag stored as read", "0"},
+     "value3 of the start and end cells", as_read, "0"},
     {"pre-warning", i32, "", "32-bit; not 0 lays four pre-warning cells",
      "four cells before the warning board",
-     "whether to lay the pre-warning cells (only after 1500 m)", "0"},
-    {"second value", i32, "", "32-bit; kept in 16 bits",
-     "value2 of the cells, when not 0", "a value stored when not 0", "0"},
+     "not 0: also lay the four pre-warning cells, numbered 1 to 4 from the "
+     "warning board down (only when the start lies beyond 1,500 m)",
+     "0"},
+    {"second speed", i32, "", "32-bit; kept in 16 bits",
+     "value2 of the cells, when not 0",
+     "a second speed, stored as read when not 0 (the pre-warning cells then "
+     "carry their numbers in value2 too); its meaning is the simulator's",
+     "0"},
 };
 
 constexpr field_rule code_marker_fields[] = {
@@ -229,44 +299,69 @@ constexpr field_rule code_marker_fields[] = {
      "3000"},
     {"code", i32, "", "32-bit; 1 and up a code, 0 or less none",
      "cell value1 (kind 12), or kind 13 without a code",
-     "the signal code the marker sets", "2"},
+     "the signal code that applies from this cell; 0 or less lays a marker "
+     "without a code, whose meaning is the simulator's",
+     "2"},
 };
 
 constexpr field_rule station_fields[] = {
     {"position", i32, "m",
      "32-bit; a multiple of 50 (code 8); position + 800 m within the grid",
-     "slot at_m", "where the station stands", "200"},
+     "slot at_m",
+     "the station's position A; where the platform lies follows from it, by "
+     "kind",
+     "200"},
     {"kind", u8, "", "0 to 255; 25 and up: no cells on the track", "slot kind",
-     "the station kind (5, 6 terminals; 7, 8 full length)", "2"},
-    {"length", i32, "m", "32-bit; a multiple of 100 (code 9)",
-     "slot from_m and to_m", "length of the platform", "800"},
-    {"flag a", u8, "", "0 to 255", "slot opt_a", "a flag stored as read", "1"},
-    {"flag e", u8, "",
-     "0 to 255; cleared below 600 m and for the first station", "slot opt_e",
-     "a flag stored as read", "1"},
-    {"flag d", u8, "", "0 to 255; not 0 adds 50 m to the platform end",
-     "slot opt_d", "lengthens a general kind's platform by 50 m", "0"},
-    {"number a", i16, "", "16-bit", "slot num_a", "a number stored as read",
-     "4"},
-    {"number b", i16, "", "16-bit", "slot num_b", "a number stored as read",
-     "1"},
-    {"flag b", u8, "", "0 to 255", "slot opt_b", "a flag stored as read", "0"},
-    {"number c", i16, "", "16-bit", "slot num_c", "a number stored as read",
+     "the station kind: it sets where the platform lies, and 25 and up have "
+     "no track marker; beyond that, its meaning is the simulator's",
      "2"},
-    {"number d", i16, "", "16-bit", "slot num_d", "a number stored as read",
-     "1"},
-    {"number e", i16, "", "16-bit", "slot num_e", "a number stored as read",
-     "1"},
-    {"value c", u8, "", "0 to 255", "slot opt_c", "a value stored as read",
-     "1"},
-    {"hours", i32, "h", "32-bit", "slot time_s", "scheduled time, hours", "18"},
-    {"minutes", i32, "min", "32-bit", "slot time_s", "scheduled time, minutes",
+    {"length", i32, "m", "32-bit; a multiple of 100 (code 9)",
+     "slot from_m and to_m",
+     "the station's length L, which sets where the platform lies", "800"},
+    {"flag a", u8, "", "0 to 255", "slot opt_a", as_read, "1"},
+    {"flag e", u8, "",
+     "0 to 255; cleared for a length below 600 m and for the first station",
+     "slot opt_e", as_read, "1"},
+    {"flag d", u8, "",
+     "0 to 255; cleared for kinds 5 to 8 and for the first station",
+     "slot opt_d",
+     "not 0 puts the platform's end 50 m further, for kinds other than 5 to "
+     "8; beyond that, its meaning is the simulator's",
+     "0"},
+    {"number a", i16, "", "16-bit", "slot num_a", as_read, "4"},
+    {"number b", i16, "", "16-bit", "slot num_b", as_read, "1"},
+    {"flag b", u8, "", "0 to 255", "slot opt_b", as_read, "0"},
+    {"number c", i16, "", "16-bit", "slot num_c", as_read, "2"},
+    {"number d", i16, "", "16-bit", "slot num_d", as_read, "1"},
+    {"number e", i16, "", "16-bit", "slot num_e", as_read, "1"},
+    {"value c", u8, "", "0 to 255", "slot opt_c", as_read, "1"},
+    {"hours", i32, "h", "32-bit; nothing else checked",
+     "slot time_s = (hours x 60 + minutes) x 60 + seconds, in 32 bits",
+     "hours of the timetable time, a time of day stored in seconds after "
+     "midnight; beyond that, its meaning is the simulator's",
+     "18"},
+    {"minutes", i32, "min", "32-bit; nothing else checked", "slot time_s",
+     "minutes of the timetable time, a time of day stored in seconds after "
+     "midnight; beyond that, its meaning is the simulator's",
      "44"},
-    {"seconds", i32, "s", "32-bit", "slot time_s", "scheduled time, seconds",
+    {"seconds", i32, "s", "32-bit; nothing else checked", "slot time_s",
+     "seconds of the timetable time, a time of day stored in seconds after "
+     "midnight; beyond that, its meaning is the simulator's",
      "0"},
     {"name", text, "", "one byte per character; to the next comma or line end",
      "slot label", "the station's name", "CENDRA"},
 };
+constexpr const char* station_note =
+    "Where the platform lies (from_m to to_m), from the position A and the "
+    "length L, by kind:\n\n"
+    "- kinds 5 and 6: from A - L to A + 150, ending 150 m past the position;\n"
+    "- kinds 7 and 8: from A - L to A + L;\n"
+    "- any other kind: from A - L / 2 to A + L / 2, centred on the position, "
+    "and to A + L / 2 + 50 when flag d is not 0.\n\n"
+    "A station of a kind below 25 has a station marker on the track, in the "
+    "cell 100 m before the platform's end, and, except kinds 5 and 6, the "
+    "approach marks 81 to 84 in the four cells before the marker, 81 "
+    "nearest. Kinds 25 and up have no track marker and no approach marks.";
 
 constexpr source_file line = source_file::line;
 constexpr source_file train = source_file::train;
@@ -279,15 +374,15 @@ constexpr row_rule rows[] = {
     {row_id::reference_three, line, "kilometre reference 'tre'",
      "progressiva chilometrica tre", "progressiva chilometrica tre", "tre",
      "progressiva", true, general_section, true, reference_fields,
-     "the third kilometre reference"},
+     "the third kilometre reference", reference_note},
     {row_id::reference_two, line, "kilometre reference 'due'",
      "progressiva chilometrica due", "progressiva chilometrica due", "due",
      "progressiva", true, general_section, true, reference_fields,
-     "the second kilometre reference"},
+     "the second kilometre reference", reference_note},
     {row_id::reference_one, line, "kilometre reference 'uno'",
      "progressiva chilometrica uno", "progressiva chilometrica uno", "uno",
      "progressiva", true, general_section, true, reference_fields,
-     "the first kilometre reference"},
+     "the first kilometre reference", reference_note},
     {row_id::background_one, line, "background 'uno'", "sfondo uno",
      "sfondo uno", "sfondo", "uno", true, general_section, true,
      background_one_fields, "the first background value"},
@@ -300,27 +395,33 @@ constexpr row_rule rows[] = {
     {row_id::signal_repetition, line, "signal repetition",
      "ripetizione segnali", "ripetizione segnali 4 codici", "segnali",
      "ripetizione", true, general_section, true, signal_repetition_fields,
-     "where signals are repeated in the cab; the keyword field names 4 or 9 "
-     "codes (code 5)"},
+     "the signal-repetition stretch and its number of codes, 4 or 9, which "
+     "the keyword field names (code 5)",
+     "The number of codes goes to slot 86 at_m: 4 when the keyword field "
+     "holds a 4 (with or without a 9), 9 when it holds a 9 only, and 0 when "
+     "the end is 0.",
+     "`ripetizione segnali 4 codici`"},
     {row_id::gradient, line, "gradient", "pendenza", "pendenza", "pendenza", "",
      false, "[pendenze]", false, gradient_fields,
      "a gradient from a position on"},
     {row_id::curve, line, "curve", "curva", "curvad3", "curva", "", false,
      "[curve]", false, curve_fields,
-     "a curve of the plan; the keyword field names its class, a digit 1 to 6 "
-     "(code 103), and an 's' turns it the other way"},
+     "a curve of the plan; the keyword field names its side and its class",
+     curve_note, "`curvasN` and `curvadN`"},
     {row_id::mountain, line, "mountain", "montagna", "montagna", "montagna", "",
      false, "[montagne]", false, mountain_fields,
      "a mountain or tunnel stretch; at most 80 (code 105)"},
     {row_id::speed_board, line, "speed indicator board", "indicatori_vmax",
      "indicatori_vmax", "indicatori_v", "", false, "[cartelli]", false,
-     speed_board_fields, "a board with speeds for three panels"},
+     speed_board_fields,
+     "a board with three pairs of speeds, a, b and c, and two stripe counts"},
     {row_id::text_board, line, "indicator board", "cartello_indicatore",
      "cartello_indicatore", "cartello", "indicat", false, "[indicazioni]",
-     false, text_board_fields, "a board with text"},
+     false, text_board_fields,
+     "a board with text panels, which go into the line table"},
     {row_id::braked_mass, train, "braked mass", "percentuale massa frenata",
      "percentuale massa frenata", "frenata", "massa", false, general_section,
-     true, braked_mass_fields, "the braked mass of the train"},
+     true, braked_mass_fields, "the braked-mass percentage of the train"},
     {row_id::carriages, train, "carriages", "numero vetture", "numero vetture",
      "vetture", "", false, general_section, true, carriages_fields,
      "the number of carriages"},
@@ -331,12 +432,13 @@ constexpr row_rule rows[] = {
      "", false, "[aderenze]", false, adhesion_fields,
      "an adhesion value from a position on"},
     {row_id::clock, train, "clock", "orologio", "orologio", "orologio", "",
-     false, general_section, true, clock_fields, "the time the service starts"},
+     false, general_section, true, clock_fields,
+     "the start clock: hours, minutes and seconds"},
     {row_id::sand, train, "sand", "sabbia", "sabbia", "sabbia", "", false,
-     general_section, true, sand_fields, "the sand on board"},
+     general_section, true, sand_fields, "the sand value of the train"},
     {row_id::signal, train, "signal", "segnale", "segnale", "segnale", "",
      false, "[segnali]", false, signal_fields,
-     "a signal with four approach marks before it"},
+     "a signal with four approach marks before it", signal_note},
     {row_id::slowdown, train, "slowdown", "rallentamento", "rallentamento",
      "rallentamento", "", false, "[rallentamenti]", false, slowdown_fields,
      "a speed restriction with its warning board"},
@@ -346,7 +448,8 @@ constexpr row_rule rows[] = {
     {row_id::station, train, "station", "stazione", "stazione", "stazione", "",
      false, "[stazioni]", false, station_fields,
      "a station with its timetable entry and, for kinds below 25, its marker "
-     "cells"},
+     "cells",
+     station_note},
 };
 static_assert(std::size(rows) == row_count);
 

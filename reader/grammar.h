@@ -78,8 +78,12 @@ struct field_list {
 struct row_rule {
   row_id id;
   source_file source;
-  const char* name;     // as messages call the row
-  const char* written;  // the keyword field as the writers write it
+  const char* name;  // as messages call the row
+  // The keyword as one word for the row (completions, suggestions): the
+  // keyword field as the writers write it, or the part common to all the
+  // fields they write when the field carries a value (the curve's side and
+  // class).
+  const char* written;
   // The keyword field of an example row; the curve and signal-repetition
   // keywords carry a value of their own.
   const char* example;
@@ -94,6 +98,12 @@ struct row_rule {
   bool general;
   field_list fields;
   const char* meaning;
+  // What the fields mean together, beyond each field's own meaning (a
+  // station's extent by kind, a curve's classes), as Markdown; may be empty.
+  const char* note = "";
+  // The keyword fields the writers write, as Markdown, where `written` is
+  // not one of them; empty where it is.
+  const char* written_forms = "";
 };
 
 // Every row, in row_id order.

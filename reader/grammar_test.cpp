@@ -97,4 +97,22 @@ TEST(grammar, rows_sections_and_keywords_agree) {
   }
 }
 
+// Every field says what it means, and a field whose meaning the compiler
+// leaves to the simulator says so in the same words, not just "stored as
+// read".
+TEST(grammar, every_field_says_what_it_means) {
+  for (std::size_t i = 0; i < row_count; ++i) {
+    const row_rule& row = grammar_rows()[i];
+    for (const field_rule& f : row.fields) {
+      SCOPED_TRACE(std::string(row.name) + ", " + std::string(f.name));
+      EXPECT_FALSE(f.meaning.empty());
+      if (f.meaning.find("as read") != std::string_view::npos) {
+        EXPECT_NE(f.meaning.find("its meaning is the simulator's"),
+                  std::string_view::npos)
+            << f.meaning;
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -50,14 +50,9 @@ bool step_plan(curve_table& ct, plan_walk& w, std::int64_t m, bool curved,
 // The curvature per metre of the class named in a curve token: the first of
 // the digits 1 to 6, tested in that order, that occurs anywhere in it.
 bool curve_class_curvature(const std::string& token, double& kappa) {
-  static constexpr struct {
-    const char* digit;
-    double kappa;
-  } classes[] = {{"1", 0.0001}, {"2", 0.0002}, {"3", 0.0004},
-                 {"4", 0.001},  {"5", 0.002},  {"6", 0.003}};
-  for (const auto& c : classes) {
+  for (const curve_class& c : curve_classes) {
     if (contains_exact(token, c.digit)) {
-      kappa = c.kappa;
+      kappa = c.curvature_per_m;
       return true;
     }
   }

@@ -59,18 +59,18 @@ std::string row_snippet(const row_rule& row) {
   return text;
 }
 
-// A row as a completion item: its keyword, its fields in the documentation,
-// and a snippet that replaces the line from `from` to the cursor.
+// A row as a completion item: its keyword, its meaning, note and fields in
+// the documentation, and a snippet that replaces the line from `from` to the
+// cursor.
 json completion_item(const row_rule& row, text_position at, std::int32_t from) {
-  std::string fields;
+  std::string documentation = std::string(row.meaning) + "\n\n";
+  if (*row.note != '\0') documentation += std::string(row.note) + "\n\n";
   for (const field_rule& f : row.fields)
-    fields += "- " + field_markdown(f) + "\n";
+    documentation += "- " + field_markdown(f) + "\n";
   return {{"label", row.written},
           {"kind", 14},
           {"detail", std::string(row.name) + " row, " + row.section},
-          {"documentation",
-           {{"kind", "markdown"},
-            {"value", std::string(row.meaning) + "\n\n" + fields}}},
+          {"documentation", {{"kind", "markdown"}, {"value", documentation}}},
           {"filterText", row.written},
           {"insertTextFormat", 2},
           {"textEdit",

@@ -32,6 +32,7 @@ std::string hover_text(const traced_field& f) {
   if (row == nullptr) return account;
   std::string text = "**" + std::string(row->name) + "** row, " + row->section +
                      ": " + row->meaning + "\n\n";
+  if (*row->note != '\0') text += std::string(row->note) + "\n\n";
   if (f.role == field_role::data && f.field >= 0 &&
       static_cast<std::size_t>(f.field) < row->fields.count) {
     const field_rule& rule = row->fields.items[f.field];

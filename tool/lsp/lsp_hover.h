@@ -23,8 +23,9 @@ const traced_field* field_under(const field_trace& trace, error_source source,
                                 std::string_view line_text, std::int32_t line,
                                 std::int32_t column);
 
-// What hover says of a traced field, in markdown: its row, the field's
-// entry in the grammar, and "read here: " with what explain says of it.
+// What hover says of a traced field, in markdown: its row with the row's
+// note (a station's extent, a curve's classes), the field's entry in the
+// grammar, and "read here: " with what explain says of it.
 std::string hover_text(const traced_field& f);
 
 // A field of the grammar in one line of markdown: its name, unit, meaning

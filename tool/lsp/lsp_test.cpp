@@ -18,6 +18,7 @@
 
 #include "fuzz/kept_inputs.h"
 #include "fuzz/lsp_harness.h"
+#include "reader/grammar.h"
 #include "test/long_line.h"
 #include "test/temp_dir.h"
 #include "test/tool_run.h"
@@ -426,10 +427,12 @@ TEST(lsp, hover_gives_the_field_its_grammar_entry_and_the_value_read) {
     EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
 
   const json keyword = s.client.at("textDocument/hover", s.train_uri, 52, 2);
-  EXPECT_NE(keyword["result"]["contents"]["value"].get<std::string>().find(
-                "keyword: starts a signal row"),
-            std::string::npos)
-      << keyword.dump(1);
+  ASSERT_TRUE(keyword["result"].is_object()) << keyword.dump(1);
+  const std::string said = keyword["result"]["contents"]["value"];
+  // The row's note says how the signal's fields are packed together.
+  for (const char* part :
+       {"keyword: starts a signal row", row_info(row_id::signal).note})
+    EXPECT_NE(said.find(part), std::string::npos) << part << "\n" << said;
   // Past the end of the line: no field.
   EXPECT_EQ(s.client.at("textDocument/hover", s.train_uri, 52, 200)["result"],
             nullptr);
