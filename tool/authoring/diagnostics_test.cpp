@@ -134,7 +134,7 @@ std::vector<diagnostic_case> diagnostic_cases() {
       {"a coded error of a row, at the field it is about", "T",
        "stazione,    2500,", "stazione,    2520,",
        "S_T-.txt:9:14: error 8: a station position is not a multiple of 50 (at "
-       "2520 m)\n"
+       "2520 m): write 2500 or 2550\n"
        "   9 | stazione,    2520,  6,  800,  1, 1, 0,  1,1,0,  2,1,1,    0,   "
        "8, 4, 0, END\n"
        "     |              ^~~~\n"

@@ -105,7 +105,7 @@ std::vector<trust_case> trust_cases() {
        },
        1,
        "{T}:30:13: error 8: " + std::string(error_meaning(8)) +
-           " (at 25020 m)\n"
+           " (at 25020 m): write 25000 or 25050\n"
            "  30 | stazione,   25020, 26,  500,  0, 0, 0,  0,0,0,  0,0,0,    "
            "0,   0, 0, 0, PRALUSCO\n"
            "     |             ^~~~~\n" +

@@ -147,7 +147,8 @@ TEST(lsp, errors_arrive_at_exact_ranges_as_check_reports_them) {
   EXPECT_EQ(list[1]["range"], range(29, 12, 17));
   EXPECT_EQ(list[1]["code"], 8);
   EXPECT_EQ(list[1]["message"],
-            "a station position is not a multiple of 50 (at 25020 m)");
+            "a station position is not a multiple of 50 (at 25020 m): write "
+            "25000 or 25050");
 
   // check on the same text, saved.
   s.dir.write(train_source, bad);
