@@ -95,8 +95,9 @@ std::vector<trust_case> trust_cases() {
   // A speed limit is stored when the next row is read; the error names the
   // row that wrote it, with the value.
   const std::string speed_fault =
-      "error 25: speed limit: -85 km/h is below 0 (speed limits are kept in "
-      "units of 5 km/h in one byte)\n";
+      "error 25: speed limit: -85 km/h is below 0 km/h, the lowest speed "
+      "limit (speed limits are kept in units of 5 km/h in one byte: -1 and -2 "
+      "km/h are kept as 0)\n";
   return {
       {"a station off the 50 m raster",
        [](sources& s) {
