@@ -311,8 +311,9 @@ TEST(failed_compile, values_stored_later_are_told_at_their_own_row) {
 }
 
 // A station name typed in UTF-8: stored byte for byte with a warning that
-// shows what the simulator will show, or, with --input-encoding utf-8, as
-// single bytes; a character past U+00FF has no single byte and is an error.
+// shows what the simulator will show (the quoted line shows what the author
+// wrote), or, with --input-encoding utf-8, as single bytes; a character past
+// U+00FF has no single byte and is an error.
 TEST(failed_compile, utf8_labels_are_named_and_can_be_converted) {
   temp_dir dir;
   ASSERT_EQ(run({"export", "--dir", dir.path()}).status, 0);
@@ -332,9 +333,9 @@ TEST(failed_compile, utf8_labels_are_named_and_can_be_converted) {
                            "read 'PRALUSCÃ\\x80'; --input-encoding utf-8 "
                            "stores its characters as single bytes\n"
                            "  30 | stazione,   25000, 26,  500,  0, 0, 0,  "
-                           "0,0,0,  0,0,0,    0,   0, 0, 0, PRALUSCÃ?\n"
+                           "0,0,0,  0,0,0,    0,   0, 0, 0, PRALUSCÀ\n"
                            "     |                                         "
-                           "                                ^~~~~~~~~\n");
+                           "                                ^~~~~~~~\n");
   EXPECT_EQ(stored_name(), "PRALUSC\xc3\x80");
 
   tool_result converted =
