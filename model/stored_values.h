@@ -62,6 +62,10 @@ const char* cell_kind_name(std::uint8_t kind);
 // nearest unit (ties to even) and fails when it does not fit the byte.
 bool encode_speed_units(std::int32_t speed_kmh, std::uint8_t& units);
 std::int32_t decode_speed_units(std::uint8_t units);
+// The speed limits a cell can hold: 0 to 255 units. A speed within 2 km/h
+// of either end still fits, as it rounds to that end (-2 to 1277 km/h).
+inline constexpr std::int32_t lowest_speed_limit_kmh = 0;
+inline constexpr std::int32_t highest_speed_limit_kmh = 255 * 5;
 
 // Gradients are kept as per mille plus 100 in one byte; a gradient outside
 // -100 to 155 wraps around (only the low 8 bits are kept). A cell never given

@@ -312,6 +312,32 @@ TEST(line_source_codes, too_long_a_line_keeps_its_length_but_has_no_grid) {
   EXPECT_FALSE(f.ctx.curves.allocated());
 }
 
+// A length no 32 bits hold is a reading failure. Authors are told the
+// longest line rather than the type's range, where that is the bound that
+// counts; the program's message stays the type's range.
+TEST(line_source_codes, a_length_past_32_bits_is_told_the_longest_line) {
+  const std::string range = "it must lie between -2147483648 and 2147483647";
+  const struct {
+    std::string length;
+    std::string hint;
+  } cases[] = {
+      {"99999999999", "a line is at most 1,000,000 m long"},
+      {"-99999999999", range},  // below, no bound is tighter than the type's
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    line_fixture f;
+    f.compile("[generale]\r\nlunghezza percorso, " + c.length +
+              "\r\n[fine]\r\n");
+    EXPECT_EQ(f.ctx.error_code, 25);
+    const std::string told =
+        "line length row: length '" + c.length + "' does not fit: ";
+    EXPECT_EQ(f.ctx.error_detail,
+              line_source_name(f.ctx) + ": " + told + range);
+    EXPECT_EQ(f.ctx.error_hint, told + c.hint);
+  }
+}
+
 TEST(line_source_codes, beyond_grid_ends_rows_but_completes_the_reading) {
   line_fixture f;
   f.compile(line_source(3000, {"pendenza, 500, 2", "curvad4, 100, 50",

@@ -361,7 +361,8 @@ row_result line_reading_failure(compile_context& ctx, const line_reading& r,
                                 const char* what) {
   note_error_origin(ctx, error_source::line_source, r.cur);
   const std::string told = field_failure_text(r.cur, r.row, what);
-  (void)record_reading_failure(ctx, line_source_name(ctx) + ": " + told, told);
+  (void)record_reading_failure(ctx, line_source_name(ctx) + ": " + told,
+                               field_failure_hint(r.cur, r.row, what));
   return row_result::reading_failure;
 }
 

@@ -1,5 +1,9 @@
 #include "reader/row_loop.h"
 
+#include <cstddef>
+
+#include "model/cell_geometry.h"
+#include "model/stored_values.h"
 #include "reader/author_notes.h"
 
 token_step next_row_token(compile_context& ctx, source_cursor& cur) {
@@ -46,6 +50,50 @@ bool fill_cells(track_grid& grid, std::int32_t& fill, std::int64_t until,
     ++fill;
   } while (fill < until);
   return true;
+}
+
+namespace {
+
+// 1000000 as "1,000,000".
+std::string with_thousands(std::int64_t n) {
+  std::string digits = std::to_string(n < 0 ? -n : n);
+  for (std::size_t at = digits.size(); at > 3; at -= 3)
+    digits.insert(at - 3, ",");
+  return (n < 0 ? "-" : "") + digits;
+}
+
+// The bound of a field that is tighter than its type's range, on the side a
+// value broke (above or below), in words; empty where the type's range is
+// all there is. A line longer than the longest is code 1; a speed limit
+// outside the byte cannot be stored.
+std::string tighter_bound(row_id row, std::size_t field, bool above) {
+  if (row == row_id::line_length && field == 0 && above)
+    return "a line is at most " + with_thousands(longest_line_m) + " m long";
+  if (row == row_id::speed_limit && field == 1)
+    return above ? "the highest speed limit is " +
+                       std::to_string(highest_speed_limit_kmh) + " km/h"
+                 : "the lowest speed limit is " +
+                       std::to_string(lowest_speed_limit_kmh) + " km/h";
+  return "";
+}
+
+}  // namespace
+
+std::string field_failure_hint(const source_cursor& cur, const row_in_hand& row,
+                               const std::string& otherwise) {
+  if (row.rule == nullptr || cur.failure != field_failure::out_of_range)
+    return field_failure_text(cur, row, otherwise);
+  const std::int32_t index = cur.fields_started - row.field_base - 1;
+  const bool above = cur.failed_text.rfind('-', 0) != 0;
+  const std::string bound =
+      index < 0 || static_cast<std::size_t>(index) >= row.rule->fields.count
+          ? std::string()
+          : tighter_bound(row.rule->id, static_cast<std::size_t>(index), above);
+  if (bound.empty()) return field_failure_text(cur, row, otherwise);
+  const field_rule& field =
+      row.rule->fields.items[static_cast<std::size_t>(index)];
+  return std::string(row.rule->name) + " row: " + std::string(field.name) +
+         " '" + cur.failed_text + "' does not fit: " + bound;
 }
 
 std::string field_failure_text(const source_cursor& cur, const row_in_hand& row,

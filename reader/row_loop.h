@@ -95,6 +95,13 @@ inline row_in_hand start_row(const row_rule& rule, source_cursor& cur) {
 std::string field_failure_text(const source_cursor& cur, const row_in_hand& row,
                                const std::string& otherwise);
 
+// The same for authors: a value out of its type's range that also breaks a
+// tighter bound of its field is told that bound instead ("line length row:
+// length '99999999999' does not fit: a line is at most 1,000,000 m long"),
+// the one a value in the type's range would meet as a code or a fault.
+std::string field_failure_hint(const source_cursor& cur, const row_in_hand& row,
+                               const std::string& otherwise);
+
 // For authors, with ctx.keep_going: the code in the slot joins the codes
 // found, the slot is cleared and the reading goes on with the next row (after
 // a row that could not be read, on the next line). False, and nothing done,

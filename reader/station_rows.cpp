@@ -1,8 +1,10 @@
 #include "reader/station_rows.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
+#include "model/cell_geometry.h"
 #include "model/stored_values.h"
 #include "reader/author_notes.h"
 #include "reader/field_trace.h"
@@ -53,6 +55,16 @@ struct station_length {
   std::int32_t column = 0;
 };
 
+// The two positions on cell boundaries nearest a station position that lies
+// between them, for the author to choose from (8).
+std::string nearest_boundaries(std::int32_t at_m) {
+  const std::int64_t at = at_m;
+  const std::int64_t below =
+      at - (at % cell_length_m + cell_length_m) % cell_length_m;
+  return "write " + std::to_string(below) + " or " +
+         std::to_string(below + cell_length_m);
+}
+
 // Reads the row's fields into the station's record, checking its position
 // (15, 8) and its length (9) as they come.
 row_result read_station_fields(compile_context& ctx, train_reading& reading,
@@ -62,8 +74,12 @@ row_result read_station_fields(compile_context& ctx, train_reading& reading,
                           "a field of a station row cannot be read");
   if (!row_fits(ctx, reading.cur, station.at_m, station_margin_m))
     return beyond_grid(ctx, reading, station.at_m);
-  if (!on_cell_boundary(station.at_m))
-    return refuse_row(ctx, reading, code_station_position, station.at_m);
+  if (!on_cell_boundary(station.at_m)) {
+    const row_result r =
+        refuse_row(ctx, reading, code_station_position, station.at_m);
+    ctx.error_hint = nearest_boundaries(station.at_m);
+    return r;
+  }
 
   if (!read_fields(reading.cur, station.kind, length.m))
     return row_unreadable(ctx, reading,
@@ -137,8 +153,34 @@ row_result lay_station_cells(compile_context& ctx, train_reading& reading,
   return row_result::next;
 }
 
-// Station n must begin 350 m after the end of the station before it (22);
-// the hint says when it even lies before that one.
+// What the author can do about a station that begins too soon after the
+// station before it, which ends at `before_end_m`: the position to write at
+// the earliest. The platform keeps its place relative to the position (its
+// length and kind stay), and the position stays on a cell boundary (8).
+std::string earliest_position_text(const compile_context& ctx,
+                                   std::int64_t before_end_m,
+                                   const line_record& station) {
+  const std::int64_t platform_before_m =
+      std::int64_t{station.at_m} - station.from_m;
+  std::int64_t earliest = before_end_m + station_gap_m + platform_before_m;
+  const std::int64_t off =
+      (earliest % cell_length_m + cell_length_m) % cell_length_m;
+  if (off != 0) earliest += cell_length_m - off;
+  std::string text =
+      "the station before ends at " + std::to_string(before_end_m) +
+      " m, and this one's platform must begin at " +
+      std::to_string(before_end_m + station_gap_m) + " m at the earliest";
+  if (earliest > std::numeric_limits<std::int32_t>::max() ||
+      !row_fits(ctx, static_cast<std::int32_t>(earliest), station_margin_m))
+    return text + ", which would take its position to " +
+           std::to_string(earliest) + " m, beyond the end of the track grid";
+  return text + ": write its position as " + std::to_string(earliest) +
+         " m or more";
+}
+
+// Station n must begin 350 m after the end of the station before it (22).
+// The hint says where this one may stand, or that it even lies before that
+// one, where the order of the rows is the fault.
 row_result check_station_gap(compile_context& ctx, train_reading& reading,
                              std::int32_t n, const line_record& station) {
   const line_record* before = n > 1 ? slot_at(ctx.table, n - 1) : nullptr;
@@ -153,6 +195,8 @@ row_result check_station_gap(compile_context& ctx, train_reading& reading,
                      " m before the station before it (at " +
                      std::to_string(before->at_m) +
                      " m): stations are listed in the order of the line";
+  else
+    ctx.error_hint = earliest_position_text(ctx, before->to_m, station);
   return r;
 }
 

@@ -138,20 +138,26 @@ TEST(station_rows, refused_stations) {
     std::uint8_t kind;
     bool record_complete;
     std::int64_t marker;  // cell holding the marker, or -1
+    std::string hint;     // what the author is told besides the code
     const char* note;
   } cases[] = {
-      {station(114250, 12, 600), 15, 114250, 114250, 0, false, -1,
+      {station(114250, 12, 600), 15, 114250, 114250, 0, false, -1, "",
        "beyond the 800 m margin"},
       {station(12320, 12, 600), 8, 12320, 12320, 0, false, -1,
-       "a position off the 50 m cells"},
-      {station(12349, 12, 600), 8, 12349, 12349, 0, false, -1, "349"},
-      {station(12350, 12, 450), 9, 12350, 12350, 12, false, -1,
+       "write 12300 or 12350", "a position off the 50 m cells"},
+      {station(12349, 12, 600), 8, 12349, 12349, 0, false, -1,
+       "write 12300 or 12350", "349"},
+      {station(-30, 12, 600), 8, -30, -30, 0, false, -1, "write -50 or 0",
+       "before the line origin"},
+      {station(12350, 12, 450), 9, 12350, 12350, 12, false, -1, "",
        "a length off the 100 m steps"},
       {station(1000, 12, 200), 22, 1000, 1000, 12, true, 21,
+       "the station before ends at 600 m, and this one's platform must "
+       "begin at 950 m at the earliest: write its position as 1050 m or more",
        "300 m after the station before"},
-      {station(114200, 12, 2000), 113, 114200, 114200, 12, true, -1,
+      {station(114200, 12, 2000), 113, 114200, 114200, 12, true, -1, "",
        "the marker would lie beyond cell N"},
-      {station(100000, 7, 16000), 113, 100000, 100000, 7, true, -1,
+      {station(100000, 7, 16000), 113, 100000, 100000, 7, true, -1, "",
        "kinds 7 and 8 reach the full length"},
   };
   for (const auto& c : cases) {
@@ -162,6 +168,7 @@ TEST(station_rows, refused_stations) {
     EXPECT_EQ(f.ctx.error_code, c.code);
     EXPECT_EQ(f.ctx.error_position, c.position);
     EXPECT_EQ(f.ctx.error_line, 3);
+    EXPECT_EQ(f.ctx.error_hint, c.hint);
     EXPECT_FALSE(f.source_left());
     EXPECT_EQ(f.slot(86).num_a, 0);
     const line_record& s = f.slot(2);
@@ -200,6 +207,54 @@ TEST(station_rows, spacing_from_the_previous_platform) {
     EXPECT_EQ(f.ctx.error_code, c.code);
     EXPECT_EQ(f.slot(2).from_m, 950);
   }
+}
+
+// A station too close to the one before is told the earliest position it
+// may take, whatever its kind puts its platform: that position reads
+// cleanly and the one a cell before it is still too close.
+TEST(station_rows, too_close_is_told_the_earliest_position) {
+  struct {
+    int kind;
+    std::int32_t length_m;
+    std::int32_t written_m;
+    std::int32_t earliest_m;
+    const char* note;
+  } cases[] = {
+      // The station before (kind 2, at 200, 800 m long) ends at 600 m, so a
+      // platform may begin at 950 m.
+      {12, 600, 1000, 1250, "centred on its position"},
+      {5, 400, 1000, 1350, "a terminal, all of it before its position"},
+      {7, 200, 900, 1150, "kind 7, its length before its position"},
+      {26, 100, 700, 1000, "a timetable entry without cells"},
+      {12, -200, 800, 850, "a negative length puts it after its position"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.note);
+    const auto read_at = [&](train_fixture& f, std::int32_t at_m) {
+      f.read(train_source({first_station, station(at_m, c.kind, c.length_m)}));
+      return f.ctx.error_code;
+    };
+    train_fixture written;
+    ASSERT_EQ(read_at(written, c.written_m), 22);
+    EXPECT_EQ(written.ctx.error_hint,
+              "the station before ends at 600 m, and this one's platform "
+              "must begin at 950 m at the earliest: write its position as " +
+                  std::to_string(c.earliest_m) + " m or more");
+    train_fixture earliest;
+    EXPECT_EQ(read_at(earliest, c.earliest_m), 0);
+    train_fixture one_cell_less;
+    EXPECT_EQ(read_at(one_cell_less, c.earliest_m - 50), 22);
+  }
+
+  // Near the end of the grid the earliest position may lie beyond it.
+  train_fixture f;
+  f.read(train_source(
+      {first_station, station(113800, 12, 600), station(114000, 12, 600)}));
+  EXPECT_EQ(f.ctx.error_code, 22);
+  EXPECT_EQ(f.ctx.error_hint,
+            "the station before ends at 114100 m, and this one's platform "
+            "must begin at 114450 m at the earliest, which would take its "
+            "position to 114750 m, beyond the end of the track grid");
 }
 
 TEST(station_rows, marker_cell_1_or_below_is_24) {

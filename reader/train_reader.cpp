@@ -45,17 +45,32 @@ row_result read_general_row(compile_context& ctx, train_reading& reading,
 }
 
 // A speed limit is stored when the next row (or the end of the file) closes
-// its stretch, so the fault is told at the row that gave the speed.
+// its stretch, so the fault is told at the row that gave the speed. The
+// program's own message names the last speed that rounds into the byte;
+// authors are told the highest speed limit, as the format reference gives
+// it, and what rounds to it.
 row_result speed_unreadable(compile_context& ctx, const train_reading& reading,
                             std::int32_t speed_kmh) {
   const std::int32_t highest_kmh = 255 * 5 + 2;  // the nearest unit is 255
+  const bool below = speed_kmh < lowest_speed_limit_kmh;
   (void)row_unreadable(
       ctx, reading,
       "speed limit: " + std::to_string(speed_kmh) + " km/h is " +
-          (speed_kmh < 0 ? std::string("below 0")
-                         : "above " + std::to_string(highest_kmh)) +
+          (below ? std::string("below 0")
+                 : "above " + std::to_string(highest_kmh)) +
           " (speed limits are kept in units of 5 km/h in one byte)",
       reading.previous_speed_line, reading.previous_speed_column);
+  const std::int32_t end_kmh =
+      below ? lowest_speed_limit_kmh : highest_speed_limit_kmh;
+  const std::int32_t step = below ? -1 : 1;
+  ctx.error_hint =
+      "speed limit: " + std::to_string(speed_kmh) + " km/h is " +
+      (below ? "below " : "above ") + std::to_string(end_kmh) + " km/h, the " +
+      (below ? "lowest" : "highest") +
+      " speed limit (speed limits are kept in units of 5 km/h in one byte: " +
+      std::to_string(end_kmh + step) + " and " +
+      std::to_string(end_kmh + 2 * step) + " km/h are kept as " +
+      std::to_string(end_kmh) + ")";
   return row_result::reading_failure;
 }
 // Each speed-limit row closes the stretch of the row before it: the cells

@@ -182,19 +182,60 @@ TEST(train_reader, speed_fill_rules) {
   }
 }
 
+// A speed no byte holds stops the reading. The program's message stays as
+// it always was; authors are told the speed limits of the format reference,
+// 0 to 1275 km/h, and what rounds to its ends.
 TEST(train_reader, speed_beyond_a_byte_is_a_reading_failure) {
-  train_fixture f;
-  f.ctx.error_position = 77;
-  EXPECT_EQ(f.read(train_source({"velocita, 0, 1278", "velocita, 500, 50"})),
-            read_end::reading_failure);
-  EXPECT_EQ(f.ctx.error_code, 25);
-  EXPECT_EQ(f.ctx.error_position, 77);
-  EXPECT_FALSE(f.source_left());
-
-  // The last speed is converted by the tail.
-  train_fixture tail;
-  tail.read(train_source({"velocita, 0, 1300"}));
-  EXPECT_EQ(tail.ctx.error_code, 25);
+  const std::string units =
+      " (speed limits are kept in units of 5 km/h in one byte";
+  const struct {
+    std::vector<std::string> rows;
+    std::string detail;  // the program's message, after file and line
+    std::string hint;    // what authors read
+    const char* note;
+  } cases[] = {
+      {{"velocita, 0, 1278", "velocita, 500, 50"},
+       "speed limit: 1278 km/h is above 1277" + units + ")",
+       "speed limit: 1278 km/h is above 1275 km/h, the highest speed limit" +
+           units + ": 1276 and 1277 km/h are kept as 1275)",
+       "the first that does not round into the byte, closed by a row"},
+      {{"velocita, 0, 1300"},
+       "speed limit: 1300 km/h is above 1277" + units + ")",
+       "speed limit: 1300 km/h is above 1275 km/h, the highest speed limit" +
+           units + ": 1276 and 1277 km/h are kept as 1275)",
+       "the last speed, converted by the tail"},
+      {{"velocita, 0, -3", "velocita, 500, 50"},
+       "speed limit: -3 km/h is below 0" + units + ")",
+       "speed limit: -3 km/h is below 0 km/h, the lowest speed limit" + units +
+           ": -1 and -2 km/h are kept as 0)",
+       "the first below 0 that does not round to 0"},
+      {{"velocita, 0, 99999999999"},
+       "speed limit row: speed '99999999999' does not fit: it must lie "
+       "between -2147483648 and 2147483647",
+       "speed limit row: speed '99999999999' does not fit: the highest speed "
+       "limit is 1275 km/h",
+       "past 32 bits"},
+      {{"velocita, 0, -99999999999"},
+       "speed limit row: speed '-99999999999' does not fit: it must lie "
+       "between -2147483648 and 2147483647",
+       "speed limit row: speed '-99999999999' does not fit: the lowest speed "
+       "limit is 0 km/h",
+       "below 32 bits"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.note);
+    train_fixture f;
+    f.ctx.error_position = 77;
+    std::string text = "[generale]\r\n";
+    for (const std::string& row : c.rows) text += row + "\r\n";
+    EXPECT_EQ(f.read(text + "[fine]\r\n"), read_end::reading_failure);
+    EXPECT_EQ(f.ctx.error_code, 25);
+    EXPECT_EQ(f.ctx.error_position, 77);
+    EXPECT_FALSE(f.source_left());
+    EXPECT_EQ(f.ctx.error_detail,
+              train_source_name(f.ctx) + ", line 2: " + c.detail);
+    EXPECT_EQ(f.ctx.error_hint, c.hint);
+  }
 }
 
 TEST(train_reader, adhesion_fill_and_tail) {

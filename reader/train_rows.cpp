@@ -49,6 +49,6 @@ row_result row_unreadable(compile_context& ctx, const train_reading& reading,
       train_source_name(ctx) + ", line " +
           std::to_string(line > 0 ? line : reading.cur.field_line) + ": " +
           told,
-      told);
+      line > 0 ? what : field_failure_hint(reading.cur, reading.row, what));
   return row_result::reading_failure;
 }

@@ -251,24 +251,96 @@ void add_same_cause_note(diagnostic& d,
   d.notes.push_back(std::move(note));
 }
 
-// Bytes as a terminal shows them: each byte is the Latin-1 character of its
-// number, in UTF-8; control characters become '?', so a caret line of the
-// same width still lines up. The result passes through terminal_safe, the
-// one gate of text from outside to the terminal, which finds nothing left
-// to escape in it.
-std::string shown_text(std::string_view line) {
+// A stretch of a source line as it is shown. A source written in UTF-8 is
+// shown in its own characters; any other is taken as single bytes, each the
+// Latin-1 character of its number, which is how the compiler stores labels.
+// The stretch shown decides, not the whole line, so that quoting a long line
+// many times costs no more than its windows.
+struct shown_stretch {
+  std::string_view line;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  bool utf8 = false;
+};
+
+bool is_continuation_byte(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0u) == 0x80u;
+}
+
+// The window of bytes widened to whole UTF-8 characters when it then holds
+// UTF-8 only; as it is otherwise.
+shown_stretch stretch_of(std::string_view line, std::size_t begin,
+                         std::size_t end) {
+  shown_stretch s{line, begin, end, false};
+  for (int i = 0; i < 3 && s.begin > 0 && is_continuation_byte(line[s.begin]);
+       ++i)
+    --s.begin;
+  for (int i = 0;
+       i < 3 && s.end < line.size() && is_continuation_byte(line[s.end]); ++i)
+    ++s.end;
+  if (is_utf8(line.substr(s.begin, s.end - s.begin))) {
+    s.utf8 = true;
+  } else {
+    s.begin = begin;
+    s.end = end;
+  }
+  return s;
+}
+
+// Where the character at `at` ends: one byte on, or a UTF-8 sequence on.
+// Past the line each byte counts as one character.
+std::size_t character_end(const shown_stretch& s, std::size_t at) {
+  if (!s.utf8 || at >= s.line.size()) return at + 1;
+  std::uint32_t code = 0;
+  return at + std::max<std::size_t>(1, utf8_sequence(s.line, at, code));
+}
+
+// One character as a terminal shows it, in UTF-8; control characters (C0,
+// DEL, C1) become '?', so a caret line of the same width still lines up.
+void append_shown_character(std::string& out, const shown_stretch& s,
+                            std::size_t at, std::size_t next) {
+  const auto b = static_cast<unsigned char>(s.line[at]);
+  std::uint32_t code = b;
+  if (s.utf8 && b >= 0x80) (void)utf8_sequence(s.line, at, code);
+  if (b == '\t') {
+    out += '\t';
+  } else if (code < 0x20 || (code >= 0x7F && code < 0xA0)) {
+    out += '?';
+  } else if (s.utf8) {
+    out += s.line.substr(at, next - at);
+  } else {
+    append_latin1_as_utf8(out, b);
+  }
+}
+
+// The stretch as a terminal shows it. The result passes through
+// terminal_safe, the one gate of text from outside to the terminal, which
+// finds nothing left to escape in it.
+std::string shown_text(const shown_stretch& s) {
   std::string out;
-  for (char c : line) {
-    const auto b = static_cast<unsigned char>(c);
-    if (c == '\t') {
-      out += c;
-    } else if (b < 0x20 || b == 0x7F || (b >= 0x80 && b < 0xA0)) {
-      out += '?';
-    } else {
-      append_label_byte_utf8(out, b);
-    }
+  for (std::size_t at = s.begin; at < s.end;) {
+    const std::size_t next = character_end(s, at);
+    append_shown_character(out, s, at, next);
+    at = next;
   }
   return terminal_safe(out);
+}
+
+// The blanks that carry the caret from the stretch's start to byte `at`:
+// one per character shown, a tab where the line has one.
+std::string caret_blanks(const shown_stretch& s, std::size_t at) {
+  std::string out;
+  for (std::size_t i = s.begin; i < at; i = character_end(s, i))
+    out += i < s.line.size() && s.line[i] == '\t' ? '\t' : ' ';
+  return out;
+}
+
+// The characters from byte `from` up to byte `to`.
+std::size_t characters_between(const shown_stretch& s, std::size_t from,
+                               std::size_t to) {
+  std::size_t count = 0;
+  for (std::size_t i = from; i < to; i = character_end(s, i)) ++count;
+  return count;
 }
 
 // The stretch of a source line shown under a diagnostic: the whole line
@@ -337,19 +409,21 @@ void print_one(const diagnostic& d, const palette& p, std::ostream& out) {
     const std::string number = std::to_string(d.line);
     const std::string gutter(std::max<std::size_t>(number.size(), 4), ' ');
     const quoted_window w = window_of(line, d.column, d.end_column);
+    const shown_stretch s = stretch_of(line, w.begin, w.end);
     out << std::string(gutter.size() - number.size(), ' ') << number << " | "
-        << (w.begin > 0 ? ellipsis : "")
-        << shown_text(line.substr(w.begin, w.end - w.begin))
-        << (w.end < line.size() ? ellipsis : "") << '\n';
-    std::string caret(w.begin > 0 ? ellipsis.size() : 0, ' ');
+        << (s.begin > 0 ? ellipsis : "") << shown_text(s)
+        << (s.end < line.size() ? ellipsis : "") << '\n';
+    std::string caret(s.begin > 0 ? ellipsis.size() : 0, ' ');
     const std::size_t at = static_cast<std::size_t>(d.column - 1);
-    for (std::size_t i = w.begin; i < at; ++i)
-      caret += i < line.size() && line[i] == '\t' ? '\t' : ' ';
-    // The field's marks, as far as the window shows it.
+    caret += caret_blanks(s, at);
+    // The field's marks, as far as the window shows it, one per character.
     const std::size_t field_end = std::max(
         at + 1, static_cast<std::size_t>(std::max(1, d.end_column)) - 1);
-    const std::size_t shown_end = w.end < line.size() ? w.end : field_end;
-    const std::size_t tildes = std::min(field_end, shown_end) - at - 1;
+    const std::size_t shown_end = s.end < line.size() ? s.end : field_end;
+    const std::size_t tildes =
+        std::max<std::size_t>(
+            1, characters_between(s, at, std::min(field_end, shown_end))) -
+        1;
     out << gutter << " | " << caret << p.caret << '^'
         << std::string(tildes, '~') << p.reset << '\n';
   }

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/text.h"
 #include "platform/platform.h"
 #include "test/temp_dir.h"
 #include "test/tool_run.h"
@@ -134,7 +135,7 @@ std::vector<diagnostic_case> diagnostic_cases() {
       {"a coded error of a row, at the field it is about", "T",
        "stazione,    2500,", "stazione,    2520,",
        "S_T-.txt:9:14: error 8: a station position is not a multiple of 50 (at "
-       "2520 m)\n"
+       "2520 m): write 2500 or 2550\n"
        "   9 | stazione,    2520,  6,  800,  1, 1, 0,  1,1,0,  2,1,1,    0,   "
        "8, 4, 0, END\n"
        "     |              ^~~~\n"
@@ -172,6 +173,27 @@ std::vector<diagnostic_case> diagnostic_cases() {
        "leading '9' counts [-Wnot-plain-number]\n"
        "   4 | pendenza,     0,    9a, -- ?[2J\n"
        "     |                     ^~\n"
+       "0 error(s), 1 warning(s)\n"},
+      {"a line in UTF-8 shows its characters, the caret under its field", "L",
+       "pendenza,     0,    0", "-- FORL\xC3\x8C, pendenza,     0,    9a",
+       "S_linea.txt:4:32: warning: '9a' is not a plain number: only its "
+       "leading '9' counts\n"
+       "   4 | -- FORL\xC3\x8C, pendenza,     0,    9a\n"
+       "     |                               ^~\n"
+       "0 error(s), 1 warning(s)\n"},
+      {"a line in single bytes shows each as its Latin-1 character", "L",
+       "pendenza,     0,    0", "-- FORL\xCC, pendenza,     0,    9a",
+       "S_linea.txt:4:31: warning: '9a' is not a plain number: only its "
+       "leading '9' counts\n"
+       "   4 | -- FORL\xC3\x8C, pendenza,     0,    9a\n"
+       "     |                               ^~\n"
+       "0 error(s), 1 warning(s)\n"},
+      {"a control character of UTF-8 (C1) shows as '?'", "L",
+       "pendenza,     0,    0", "-- \xC2\x85\xC3\x88, pendenza,     0,    9a",
+       "S_linea.txt:4:30: warning: '9a' is not a plain number: only its "
+       "leading '9' counts\n"
+       "   4 | -- ?\xC3\x88, pendenza,     0,    9a\n"
+       "     |                            ^~\n"
        "0 error(s), 1 warning(s)\n"},
       {"a fault of the whole file", "T", "[generale]\r\n", "",
        "S_T-.txt: error: the train source holds no [generale]: none of its "
@@ -471,6 +493,48 @@ TEST(diagnostics, a_long_line_is_quoted_around_its_field) {
     if (c.cut_before) quoted.erase(0, 3);
     if (c.cut_after) quoted.erase(quoted.size() - 3);
     EXPECT_NE(line.find(quoted), std::string::npos) << quoted;
+  }
+}
+
+// The number of characters of UTF-8 text: its bytes but continuation bytes.
+std::size_t characters_of(const std::string& utf8) {
+  return static_cast<std::size_t>(std::count_if(
+      utf8.begin(), utf8.end(),
+      [](char c) { return (static_cast<unsigned char>(c) & 0xC0u) != 0x80u; }));
+}
+
+// A long line in UTF-8 is cut at whole characters, wherever its window
+// falls, and the caret counts the characters before the field.
+TEST(diagnostics, a_long_line_in_utf8_is_cut_between_characters) {
+  for (int faulty : {0, 7, 20, 33, 39}) {
+    SCOPED_TRACE(faulty);
+    std::string rows;
+    for (int i = 0; i < 40; ++i)
+      rows += (i == 0 ? "" : ", -- \xC3\x88\xC3\x88\xC3\x88, ") +
+              std::string("pendenza, ") + std::to_string(i * 50) +
+              (i == faulty ? ", 9a" : ", 0");
+    const std::string line =
+        with_text(small_line, "pendenza,     0,    0", rows);
+    small_scenario s(line, small_train);
+    const std::vector<std::string> shown = lines_of(s.check().err);
+    ASSERT_EQ(shown.size(), 4u);
+    const std::string prefix = "   4 | ";
+    ASSERT_EQ(shown[1].rfind(prefix, 0), 0u) << shown[1];
+    std::string quoted = shown[1].substr(prefix.size());
+    const std::string caret = shown[2].substr(prefix.size());
+    EXPECT_TRUE(is_utf8(quoted)) << quoted;
+    const std::size_t mark = caret.find('^');
+    ASSERT_NE(mark, std::string::npos);
+    EXPECT_EQ(caret.substr(mark), "^~");
+    const std::size_t field = quoted.find("9a");
+    ASSERT_NE(field, std::string::npos) << quoted;
+    EXPECT_EQ(characters_of(quoted.substr(0, field)), mark) << quoted;
+    const bool cut_before = quoted.rfind("...", 0) == 0;
+    const bool cut_after =
+        quoted.size() >= 3 && quoted.substr(quoted.size() - 3) == "...";
+    if (cut_before) quoted.erase(0, 3);
+    if (cut_after) quoted.erase(quoted.size() - 3);
+    EXPECT_NE(rows.find(quoted), std::string::npos) << quoted;
   }
 }
 

@@ -132,9 +132,14 @@ int explain_line(const explain_options& o, const std::string& path,
   }
   if (ctx.error_code != 0 && ctx.error_where == source &&
       ctx.error_line == line) {
+    // Said as check says it: what the reader saw, in the author's words,
+    // where it has them.
     out << "  " << describe_error_slot(ctx);
-    if (ctx.error_code == code_reading_failure && !ctx.error_detail.empty())
-      out << ": " << terminal_safe(ctx.error_detail);
+    const std::string& told =
+        ctx.error_code == code_reading_failure && ctx.error_hint.empty()
+            ? ctx.error_detail
+            : ctx.error_hint;
+    if (!told.empty()) out << ": " << terminal_safe(told);
     out << '\n';
   }
   return 0;

@@ -95,8 +95,9 @@ std::vector<trust_case> trust_cases() {
   // A speed limit is stored when the next row is read; the error names the
   // row that wrote it, with the value.
   const std::string speed_fault =
-      "error 25: speed limit: -85 km/h is below 0 (speed limits are kept in "
-      "units of 5 km/h in one byte)\n";
+      "error 25: speed limit: -85 km/h is below 0 km/h, the lowest speed "
+      "limit (speed limits are kept in units of 5 km/h in one byte: -1 and -2 "
+      "km/h are kept as 0)\n";
   return {
       {"a station off the 50 m raster",
        [](sources& s) {
@@ -105,7 +106,7 @@ std::vector<trust_case> trust_cases() {
        },
        1,
        "{T}:30:13: error 8: " + std::string(error_meaning(8)) +
-           " (at 25020 m)\n"
+           " (at 25020 m): write 25000 or 25050\n"
            "  30 | stazione,   25020, 26,  500,  0, 0, 0,  0,0,0,  0,0,0,    "
            "0,   0, 0, 0, PRALUSCO\n"
            "     |             ^~~~~\n" +
@@ -315,8 +316,9 @@ TEST(failed_compile, values_stored_later_are_told_at_their_own_row) {
 }
 
 // A station name typed in UTF-8: stored byte for byte with a warning that
-// shows what the simulator will show, or, with --input-encoding utf-8, as
-// single bytes; a character past U+00FF has no single byte and is an error.
+// shows what the simulator will show (the quoted line shows what the author
+// wrote), or, with --input-encoding utf-8, as single bytes; a character past
+// U+00FF has no single byte and is an error.
 TEST(failed_compile, utf8_labels_are_named_and_can_be_converted) {
   temp_dir dir;
   ASSERT_EQ(run({"export", "--dir", dir.path()}).status, 0);
@@ -337,9 +339,9 @@ TEST(failed_compile, utf8_labels_are_named_and_can_be_converted) {
                 "read 'PRALUSCÃ\\x80'; --input-encoding utf-8 "
                 "stores its characters as single bytes [-Wutf8-label]\n"
                 "  30 | stazione,   25000, 26,  500,  0, 0, 0,  "
-                "0,0,0,  0,0,0,    0,   0, 0, 0, PRALUSCÃ?\n"
+                "0,0,0,  0,0,0,    0,   0, 0, 0, PRALUSCÀ\n"
                 "     |                                         "
-                "                                ^~~~~~~~~\n");
+                "                                ^~~~~~~~\n");
   EXPECT_EQ(stored_name(), "PRALUSC\xc3\x80");
 
   tool_result converted =

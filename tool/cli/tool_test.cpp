@@ -283,7 +283,14 @@ struct fault_case {
   std::string header;  // the header check that stops the run (header)
   bool without_line_source = false;
   bool without_train_source = false;
+  std::string hint = "";  // what the message adds to the code's meaning
 };
+
+// The case with what its message adds to the code's meaning.
+fault_case with_hint(fault_case c, const std::string& hint) {
+  c.hint = hint;
+  return c;
+}
 
 // A fault blamed on a row of the line source or the train source.
 fault_case row_fault(const char* note, source file, std::vector<edit> edits,
@@ -510,15 +517,19 @@ std::vector<fault_case> fault_cases() {
       row_fault("15: a speed limit beyond the end of the grid", T,
                 {insert_rows(T, "velocita,  105700,    30", {far_speed})},
                 far_speed, 15, 114950),
-      row_fault("8: a station off the 50 m raster", T,
-                {replace_row(T, stop_11700, station_off_50)}, station_off_50, 8,
-                11720),
+      with_hint(row_fault("8: a station off the 50 m raster", T,
+                          {replace_row(T, stop_11700, station_off_50)},
+                          station_off_50, 8, 11720),
+                "write 11700 or 11750"),
       row_fault("9: a station 250 m long", T,
                 {replace_row(T, stop_11700, station_length_250)},
                 station_length_250, 9, 11700),
-      row_fault("22: a station 200 m after the end of the first", T,
-                {insert_rows(T, first_station, {station_too_near})},
-                station_too_near, 22, 900),
+      with_hint(row_fault("22: a station 200 m after the end of the first", T,
+                          {insert_rows(T, first_station, {station_too_near})},
+                          station_too_near, 22, 900),
+                "the station before ends at 600 m, and this one's platform "
+                "must begin at 950 m at the earliest: write its position as "
+                "1050 m or more"),
       row_fault("24: a first station whose marker would lie in cell 1", T,
                 {replace_row(T, first_station, station_in_cell_1)},
                 station_in_cell_1, 24),
@@ -630,6 +641,7 @@ expected_line expected_diagnostic(const fault_case& c, const std::string& dir,
   said += std::string(error_meaning(c.code));
   if (error_has_position(c.code))
     said += " (at " + std::to_string(c.position) + " m)";
+  if (!c.hint.empty()) said += ": " + c.hint;
   return {place, said};
 }
 

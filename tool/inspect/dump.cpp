@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "base/terminal_text.h"
+#include "base/text.h"
 #include "model/curve_table.h"
 #include "model/line_table.h"
 #include "model/stored_values.h"
@@ -23,22 +24,21 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-// Text as a terminal can show it: bytes outside printable ASCII are written
-// as \xNN, so a damaged label or name cannot garble the dump. In a quoted
-// label, its own quotes and backslashes are escaped as well, so where it ends
-// stays clear.
-std::string escaped(std::string_view text, bool in_quotes) {
+void append_hex_escape(std::string& out, unsigned char byte) {
   constexpr char hex[] = "0123456789ABCDEF";
+  out += "\\x";
+  out += hex[byte >> 4];
+  out += hex[byte & 0x0F];
+}
+
+// Text as a terminal can show it: bytes outside printable ASCII are written
+// as \xNN, so a damaged name cannot garble the dump.
+std::string escaped(std::string_view text) {
   std::string shown;
   for (char ch : text) {
     const auto byte = static_cast<unsigned char>(ch);
-    if (in_quotes && (ch == '"' || ch == '\\')) {
-      shown += '\\';
-      shown += ch;
-    } else if (byte < 0x20 || byte >= 0x7F) {
-      shown += "\\x";
-      shown += hex[byte >> 4];
-      shown += hex[byte & 0x0F];
+    if (byte < 0x20 || byte >= 0x7F) {
+      append_hex_escape(shown, byte);
     } else {
       shown += ch;
     }
@@ -46,8 +46,25 @@ std::string escaped(std::string_view text, bool in_quotes) {
   return shown;
 }
 
+// A label in quotes, as the simulator shows it: each byte is the Latin-1
+// character of its number, written in UTF-8. Control bytes (below 0x20, DEL
+// and 0x80 to 0x9F) are written as \xNN, so a damaged label cannot garble
+// the dump, and the label's own quotes and backslashes are escaped, so where
+// it ends stays clear.
 std::string quoted_label(std::string_view label) {
-  return "\"" + escaped(label, true) + "\"";
+  std::string shown = "\"";
+  for (char ch : label) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (ch == '"' || ch == '\\') {
+      shown += '\\';
+      shown += ch;
+    } else if (byte < 0x20 || (byte >= 0x7F && byte < 0xA0)) {
+      append_hex_escape(shown, byte);
+    } else {
+      append_latin1_as_utf8(shown, byte);
+    }
+  }
+  return shown + "\"";
 }
 
 std::string two_digits(std::int64_t v) {
@@ -462,7 +479,7 @@ void print_profile(std::ostream& out, const std::string& name, std::size_t size,
 
 }  // namespace
 
-std::string printable(std::string_view text) { return escaped(text, false); }
+std::string printable(std::string_view text) { return escaped(text); }
 
 decode_fault dump_text(binary_kind kind, const std::string& name,
                        std::string_view bytes, std::int32_t every_m,

@@ -21,7 +21,7 @@
 #include "tool/inspect/model_views.h"
 
 // Text as a terminal can show it: bytes outside printable ASCII are written
-// as \xNN, so a damaged label or name cannot garble the dump.
+// as \xNN, so a damaged name cannot garble the dump.
 std::string printable(std::string_view text);
 
 // The file `bytes` of this kind, named `name`, as text on `out` or as one

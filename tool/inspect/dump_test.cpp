@@ -433,28 +433,51 @@ TEST(dump, decoders_give_back_the_bytes_they_read) {
   EXPECT_EQ(line_profile_bytes(curves_back), profile);
 }
 
+// Labels are shown in text as the simulator shows them, each byte its
+// Latin-1 character; JSON holds the same characters and gives the bytes
+// back.
 TEST(dump, labels_show_every_byte_in_text_and_json) {
+  const struct {
+    std::string label;
+    std::string text;  // as the text dump quotes it
+    std::string json;  // the JSON string, in UTF-8
+    const char* note;
+  } cases[] = {
+      {"FORL\xCC", "\"FORL\xC3\x8C\"", "FORL\xC3\x8C",
+       "a Latin-1 letter shows as its character"},
+      {"CAFF\xC8 \"A\"\\B", "\"CAFF\xC3\x88 \\\"A\\\"\\\\B\"",
+       "CAFF\xC3\x88 \"A\"\\B", "its own quotes and backslashes are escaped"},
+      {"x\x01-\x7F-\x85-\xA0-\xFF", "\"x\\x01-\\x7F-\\x85-\xC2\xA0-\xC3\xBF\"",
+       "x\x01-\x7F-\xC2\x85-\xC2\xA0-\xC3\xBF",
+       "control bytes (C0, DEL, C1) stay escaped; 0xA0 and up do not"},
+  };
   temp_dir dir;
   compile_context ctx;
-  ctx.table.slots[1].label = "CAFF\xC8 \"A\"\\B";
-  ctx.table.slots[1].kind = 2;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    line_record& slot = ctx.table.slots[i + 1];
+    slot.label = cases[i].label;
+    slot.kind = 2;
+  }
   std::vector<std::uint8_t> image;
   ASSERT_TRUE(line_table_bytes(ctx, image).ok());
   dir.write("odd.sim", as_text(image));
-
   const tool_result text = run_scenario_tool({"dump", dir.file("odd.sim")});
   ASSERT_EQ(text.status, 0) << text.err;
-  EXPECT_TRUE(has(text.out, "station 1 \"CAFF\\xC8 \\\"A\\\"\\\\B\""))
-      << text.out;
-
   const tool_result js =
       run_scenario_tool({"dump", "--json", dir.file("odd.sim")});
   ASSERT_EQ(js.status, 0) << js.err;
   const json all = json::parse(js.out, nullptr, false);
   ASSERT_FALSE(all.is_discarded());
-  const std::string label = all[0]["slots"][0]["label"].get<std::string>();
-  EXPECT_EQ(label, "CAFF\xC3\x88 \"A\"\\B");  // the byte C8 is U+00C8
-  EXPECT_EQ(latin1_of(label), ctx.table.slots[1].label);
+
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].note);
+    EXPECT_TRUE(has(text.out, "station " + std::to_string(i + 1) + " " +
+                                  cases[i].text + ", kind 2"))
+        << text.out;
+    const std::string label = all[0]["slots"][i]["label"].get<std::string>();
+    EXPECT_EQ(label, cases[i].json);
+    EXPECT_EQ(latin1_of(label), cases[i].label);
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -142,13 +142,16 @@ TEST(lsp, errors_arrive_at_exact_ranges_as_check_reports_them) {
   EXPECT_EQ(list[0]["range"], range(11, 21, 24));
   EXPECT_EQ(list[0]["code"], 25);
   EXPECT_EQ(list[0]["severity"], 1);
-  EXPECT_EQ(list[0]["message"],
-            "speed limit: -85 km/h is below 0 (speed limits are kept in "
-            "units of 5 km/h in one byte)");
+  EXPECT_EQ(
+      list[0]["message"],
+      "speed limit: -85 km/h is below 0 km/h, the lowest speed limit (speed "
+      "limits are kept in units of 5 km/h in one byte: -1 and -2 km/h are "
+      "kept as 0)");
   EXPECT_EQ(list[1]["range"], range(29, 12, 17));
   EXPECT_EQ(list[1]["code"], 8);
   EXPECT_EQ(list[1]["message"],
-            "a station position is not a multiple of 50 (at 25020 m)");
+            "a station position is not a multiple of 50 (at 25020 m): write "
+            "25000 or 25050");
 
   // check on the same text, saved.
   s.dir.write(train_source, bad);

@@ -103,6 +103,17 @@ TEST(view, a_broken_source_keeps_the_last_good_picture_marked_stale) {
   EXPECT_EQ(model["diagnostics"].size(), 0u);
 }
 
+// Labels are stored one byte per character: the timetable and the picture
+// show each byte as its Latin-1 character, as the simulator does.
+TEST(view, a_single_byte_name_shows_as_its_character) {
+  view_fixture f;
+  f.edit_train("PRALUSCO", "FORL\xCC");
+  EXPECT_TRUE(refresh_view_if_changed(f.state));
+  const nlohmann::json model = nlohmann::json::parse(f.get("/model.json").body);
+  EXPECT_EQ(model["stations"][3]["name"], "FORL\xC3\x8C");
+  EXPECT_NE(f.get("/plot.svg").body.find(">FORL\xC3\x8C<"), std::string::npos);
+}
+
 // The page tells an author what check does: the model's diagnostics are the
 // objects `check --diagnostics-format json` writes for the same folder, notes
 // included, each with the metre of its place beside them.
