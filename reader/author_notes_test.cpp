@@ -494,7 +494,7 @@ TEST(author_warnings, a_trace_alone_collects_no_warnings) {
 // kind: a case per (row, warning), and the warning stands at the case's row.
 struct row_warning_case {
   row_id row;
-  row_warning kind;
+  warning_kind kind;
   edit change;
   std::string row_text;  // the row the warning names
   std::string says;
@@ -510,8 +510,8 @@ row_warning_case given_twice_case(const row_rule& row) {
       file == src::line ? "lunghezza percorso,    3000" : "[generale]";
   std::vector<std::string> rows = {text + " ", text};
   if (row.id == row_id::line_length) rows = {text};  // the base has one
-  return {row.id, row_warning::given_twice, put_after(file, anchor, rows), text,
-          std::string("a second ") + row.name + " row"};
+  return {row.id, warning_kind::given_twice, put_after(file, anchor, rows),
+          text, std::string("a second ") + row.name + " row"};
 }
 
 std::vector<row_warning_case> row_warning_cases() {
@@ -530,7 +530,7 @@ std::vector<row_warning_case> row_warning_cases() {
                                   ? "progressiva chilometrica due"
                                   : "progressiva chilometrica uno";
     const std::string text = std::string(keyword) + ", 1000, 3000, 0";
-    cases.push_back({row, row_warning::references_cleared,
+    cases.push_back({row, warning_kind::references_cleared,
                      put_after(L, "lunghezza percorso,    3000",
                                {other + ", 1000, 2000, 0", text}),
                      text, "all three references are cleared"});
@@ -538,51 +538,51 @@ std::vector<row_warning_case> row_warning_cases() {
   const auto after = [](src file, const char* anchor, std::string row) {
     return put_after(file, anchor, {std::move(row)});
   };
-  cases.push_back({row_id::gradient, row_warning::behind_row_before,
+  cases.push_back({row_id::gradient, warning_kind::behind_row_before,
                    after(L, "pendenza,  1000,   5", "pendenza, 500, 5"),
                    "pendenza, 500, 5", "does not lie beyond"});
-  cases.push_back({row_id::gradient, row_warning::value_bent,
+  cases.push_back({row_id::gradient, warning_kind::value_bent,
                    after(L, "pendenza,  1000,   5", "pendenza, 2000, 200"),
                    "pendenza, 2000, 200", "does not fit its byte"});
-  cases.push_back({row_id::curve, row_warning::curve_behind,
+  cases.push_back({row_id::curve, warning_kind::curve_overlap,
                    after(L, "curvad3,  1000,  300", "curvad3, 600, 100"),
                    "curvad3, 600, 100", "starts behind"});
-  cases.push_back({row_id::curve, row_warning::curves_unread,
+  cases.push_back({row_id::curve, warning_kind::curves_unread,
                    after(L, "[curve]", "curvad1, 100, 100"),
                    "curvad1, 100, 100", "curve rows are passed over", 0});
-  cases.push_back({row_id::mountain, row_warning::mountain_overlap,
+  cases.push_back({row_id::mountain, warning_kind::mountain_overlap,
                    after(L, "montagna,   1200,  1800,  2",
                          "montagna, 1500, "
                          "2000, 2"),
                    "montagna, 1500, 2000, 2", "type 3"});
-  cases.push_back({row_id::mountain, row_warning::mountain_empty,
+  cases.push_back({row_id::mountain, warning_kind::mountain_empty,
                    after(L, "montagna,   1200,  1800,  2",
                          "montagna, 2500, "
                          "2000, 2"),
                    "montagna, 2500, 2000, 2", "covers no cell"});
   cases.push_back(
-      {row_id::text_board, row_warning::utf8_label,
+      {row_id::text_board, warning_kind::utf8_label,
        after(L, "[indicazioni]", "cartello_indicatore, 2600, \xC3\x88"),
        "cartello_indicatore, 2600, \xC3\x88", "is UTF-8 text"});
-  cases.push_back({row_id::speed_limit, row_warning::behind_row_before,
+  cases.push_back({row_id::speed_limit, warning_kind::behind_row_before,
                    after(T, "velocita,    1700,    75", "velocita, 1000, 75"),
                    "velocita, 1000, 75", "does not lie beyond"});
-  cases.push_back({row_id::speed_limit, row_warning::value_bent,
+  cases.push_back({row_id::speed_limit, warning_kind::speed_step,
                    after(T, "velocita,    1700,    75", "velocita, 2000, 72"),
                    "velocita, 2000, 72", "steps of 5 km/h"});
-  cases.push_back({row_id::adhesion, row_warning::behind_row_before,
+  cases.push_back({row_id::adhesion, warning_kind::behind_row_before,
                    after(T, "aderenza,   0,    100", "aderenza, 0, 100"),
                    "aderenza, 0, 100", "does not lie beyond"});
-  cases.push_back({row_id::adhesion, row_warning::value_bent,
+  cases.push_back({row_id::adhesion, warning_kind::value_bent,
                    after(T, "aderenza,   0,    100", "aderenza, 1000, 300"),
                    "aderenza, 1000, 300", "does not fit its byte"});
-  cases.push_back({row_id::signal, row_warning::value_bent,
+  cases.push_back({row_id::signal, warning_kind::value_bent,
                    after(T, "[segnali]",
                          "segnale, 2000, 2, 4, 0, 0, 0, 0, 0, "
                          "0, 0, 50"),
                    "segnale, 2000, 2, 4, 0, 0, 0, 0, 0, 0, 0, 50",
                    "raised to 101"});
-  cases.push_back({row_id::slowdown, row_warning::no_warning_board,
+  cases.push_back({row_id::slowdown, warning_kind::no_warning_board,
                    after(T, "[rallentamenti]",
                          "rallentamento, 1200, 60, 200, "
                          "0, 1, 0"),
@@ -590,13 +590,13 @@ std::vector<row_warning_case> row_warning_cases() {
                    "gets no warning board"});
   const std::string station =
       "stazione, 2500, 6, -800, 1, 1, 0, 1,1,0, 2,1,1, 0, 20, 2, 0, GELSIO";
-  cases.push_back({row_id::station, row_warning::platform_backwards,
+  cases.push_back({row_id::station, warning_kind::platform_backwards,
                    put_instead(T, base_train[12], {station}), station,
                    "is below 0"});
   const std::string utf8_station =
       "stazione, 2500, 6, 800, 1, 1, 0, 1,1,0, 2,1,1, 0, 20, 2, 0, "
       "GELS\xC3\x8C";
-  cases.push_back({row_id::station, row_warning::utf8_label,
+  cases.push_back({row_id::station, warning_kind::utf8_label,
                    put_instead(T, base_train[12], {utf8_station}), utf8_station,
                    "is UTF-8 text"});
   return cases;
@@ -631,8 +631,8 @@ TEST(author_warnings, each_row_gives_the_warnings_listed_for_it) {
     ASSERT_GT(line, 0);
     bool seen = false;
     for (const author_warning& w : m.ctx.warnings)
-      seen =
-          seen || (w.line == line && w.text.find(c.says) != std::string::npos);
+      seen = seen || (w.line == line && w.kind == c.kind &&
+                      w.text.find(c.says) != std::string::npos);
     EXPECT_TRUE(seen) << "line " << line << "\n" << listed(m.ctx.warnings);
   }
 }

@@ -146,6 +146,32 @@ pair, and `scenario_tool new` a small pair of one's own.
 
 )";
 
+// "`-Wname`" for a warning, "`name`, an error for authors" for the others.
+std::string warning_mark(warning_kind kind) {
+  const warning_kind_info& w = warning_info(kind);
+  if (w.is_error) return "`" + std::string(w.name) + "`, an error for authors";
+  return "`-W" + std::string(w.name) + "`";
+}
+
+// Every warning by its name, as -Wno-NAME and -Werror=NAME take it, and the
+// errors for authors, which no option turns off.
+std::string warning_names_text() {
+  std::string text =
+      "### Warnings by name\n\n"
+      "`scenario_tool check` and `compile` show a warning's name after it; "
+      "`-Wno-NAME` turns it off and `-Werror=NAME` counts it as an error. "
+      "The errors for authors (data written but lost or stored otherwise) "
+      "are always errors.\n\n"
+      "| Name | About | What the compiler does, or what is lost |\n"
+      "|---|---|---|\n";
+  for (std::size_t i = 0; i < warning_kind_count; ++i) {
+    const warning_kind_info& w = all_warning_kinds()[i];
+    text += "| " + warning_mark(w.kind) + " | " + w.summary + " | " +
+            w.quietly + " |\n";
+  }
+  return text + "\n";
+}
+
 }  // namespace
 
 std::string written_keywords(const row_rule& row) {
@@ -198,7 +224,7 @@ std::string row_reference(const row_rule& row) {
   const std::vector<row_warning_text> warnings = row_warnings(row.id);
   if (warnings.empty()) text += "- none\n";
   for (const row_warning_text& w : warnings)
-    text += "- " + std::string(w.text) + "\n";
+    text += "- " + std::string(w.text) + " (" + warning_mark(w.kind) + ")\n";
   return text;
 }
 
@@ -212,15 +238,23 @@ std::string format_reference() {
   text += reading_rules;
   text +=
       "### Warnings any row can give\n\n"
-      "- a number field that is not a number, or has characters after its "
-      "digits;\n"
-      "- a row in another section than its own, or after `[fine]`;\n"
-      "- a field that holds the keywords of two rows;\n"
+      "- a number field with characters after its digits "
+      "(`-Wnot-plain-number`), or with no digit at all (`no-digits`, an "
+      "error for authors);\n"
+      "- a row in another section than its own, or after `[fine]` "
+      "(`-Wother-section`);\n"
+      "- a field that holds the keywords of two rows "
+      "(`-Wtwo-rows-in-field`);\n"
       "- a comment read as a row, when more comments stand in a row than are "
-      "passed over.\n\n"
+      "passed over (`comment-row`, an error for authors);\n"
+      "- a row whose position lies past the line's end, in the 7000 m the "
+      "track runs on beyond it (`-Wpast-line-end`);\n"
+      "- a signal, board, slowdown or code marker whose position is not a "
+      "multiple of 50, stored at the nearest cell's metre "
+      "(`-Woff-grid`).\n\n"
       "`scenario_tool check` shows every warning with its line and column, "
-      "and `scenario_tool explain FILE:LINE` shows how one line is read.\n\n"
-      "### Codes of a whole file\n\n" +
+      "and `scenario_tool explain FILE:LINE` shows how one line is read.\n\n" +
+      warning_names_text() + "### Codes of a whole file\n\n" +
       code_line(code_no_line_source) + code_line(code_no_general_section) +
       "\nOnce both sources are read, the signal-code markers are placed "
       "around the signals and slowdowns; these codes name a track cell, not "

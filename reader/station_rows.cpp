@@ -171,7 +171,8 @@ std::string earliest_position_text(const compile_context& ctx,
       " m, and this one's platform must begin at " +
       std::to_string(before_end_m + station_gap_m) + " m at the earliest";
   if (earliest > std::numeric_limits<std::int32_t>::max() ||
-      !row_fits(ctx, static_cast<std::int32_t>(earliest), station_margin_m))
+      !position_fits(ctx.grid.last_index(), static_cast<std::int32_t>(earliest),
+                     station_margin_m))
     return text + ", which would take its position to " +
            std::to_string(earliest) + " m, beyond the end of the track grid";
   return text + ": write its position as " + std::to_string(earliest) +

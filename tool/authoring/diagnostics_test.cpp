@@ -177,21 +177,21 @@ std::vector<diagnostic_case> diagnostic_cases() {
       {"a line in UTF-8 shows its characters, the caret under its field", "L",
        "pendenza,     0,    0", "-- FORL\xC3\x8C, pendenza,     0,    9a",
        "S_linea.txt:4:32: warning: '9a' is not a plain number: only its "
-       "leading '9' counts\n"
+       "leading '9' counts [-Wnot-plain-number]\n"
        "   4 | -- FORL\xC3\x8C, pendenza,     0,    9a\n"
        "     |                               ^~\n"
        "0 error(s), 1 warning(s)\n"},
       {"a line in single bytes shows each as its Latin-1 character", "L",
        "pendenza,     0,    0", "-- FORL\xCC, pendenza,     0,    9a",
        "S_linea.txt:4:31: warning: '9a' is not a plain number: only its "
-       "leading '9' counts\n"
+       "leading '9' counts [-Wnot-plain-number]\n"
        "   4 | -- FORL\xC3\x8C, pendenza,     0,    9a\n"
        "     |                               ^~\n"
        "0 error(s), 1 warning(s)\n"},
       {"a control character of UTF-8 (C1) shows as '?'", "L",
        "pendenza,     0,    0", "-- \xC2\x85\xC3\x88, pendenza,     0,    9a",
        "S_linea.txt:4:30: warning: '9a' is not a plain number: only its "
-       "leading '9' counts\n"
+       "leading '9' counts [-Wnot-plain-number]\n"
        "   4 | -- ?\xC3\x88, pendenza,     0,    9a\n"
        "     |                            ^~\n"
        "0 error(s), 1 warning(s)\n"},

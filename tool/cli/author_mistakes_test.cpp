@@ -256,6 +256,75 @@ std::vector<mistake> mistakes() {
        "1 error(s), 0 warning(s)\n",
        1,
        1},
+      {"station position off the grid",
+       T,
+       "stazione,    2500,",
+       "stazione,    2520,",
+       {},
+       "D/MyLine_R123-.txt:19:14: error 8: a station position is not a "
+       "multiple of 50 (at 2520 m): write 2500 or 2550\n"
+       "  19 | stazione,    2520,  6,  800,  1, 1, 0,  1,1,0,  2,1,1,    0,   "
+       "8, 4, 0, END\n"
+       "     |              ^~~~\n"
+       "1 error(s), 0 warning(s)\n",
+       1,
+       1},
+      {"station too close to the one before",
+       T,
+       "stazione,    2500,",
+       "stazione,     900,",
+       {},
+       "D/MyLine_R123-.txt:19:15: error 22: a station begins less than 350 m "
+       "after the end of the station before it (at 900 m): the station before "
+       "ends at 600 m, and this one's platform must begin at 950 m at the "
+       "earliest: write its position as 1750 m or more\n"
+       "  19 | stazione,     900,  6,  800,  1, 1, 0,  1,1,0,  2,1,1,    0,   "
+       "8, 4, 0, END\n"
+       "     |               ^~~\n"
+       "1 error(s), 0 warning(s)\n",
+       1,
+       1},
+      {"line length beyond 32 bits",
+       L,
+       "percorso,    3000",
+       "percorso,    99999999999",
+       {},
+       "D/MyLine_linea.txt:3:24: error 25: line length row: length "
+       "'99999999999' does not fit: a line is at most 1,000,000 m long\n"
+       "   3 | lunghezza percorso,    99999999999\n"
+       "     |                        ^~~~~~~~~~~\n"
+       "1 error(s), 0 warning(s)\n",
+       1,
+       2},
+      {"speed limit above the highest",
+       T,
+       "velocita,     0,    80",
+       "velocita,     0,    1300",
+       {},
+       "D/MyLine_R123-.txt:15:21: error 25: speed limit: 1300 km/h is above "
+       "1275 km/h, the highest speed limit (speed limits are kept in units of "
+       "5 km/h in one byte: 1276 and 1277 km/h are kept as 1275)\n"
+       "  15 | velocita,     0,    1300\n"
+       "     |                     ^~~~\n"
+       "1 error(s), 0 warning(s)\n",
+       1,
+       1},
+      {"station name typed in UTF-8",
+       T,
+       " 8, 4, 0, END",
+       " 8, 4, 0, FORL\xC3\x8C",
+       {},
+       "D/MyLine_R123-.txt:19:73: warning: station name 'FORLÌ' is UTF-8 text: "
+       "it is stored byte for byte, as 6 bytes that read 'FORLÃ\\x8C'; "
+       "--input-encoding utf-8 stores its characters as single bytes "
+       "[-Wutf8-label]\n"
+       "  19 | stazione,    2500,  6,  800,  1, 1, 0,  1,1,0,  2,1,1,    0,   "
+       "8, 4, 0, FORLÌ\n"
+       "     |                                                                 "
+       "        ^~~~~\n"
+       "0 error(s), 1 warning(s)\n",
+       0,
+       0},
   };
 }
 
