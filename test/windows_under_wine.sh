@@ -401,7 +401,7 @@ if [ -n "$linux_tool" ]; then
   }
   [ "$lsp_status" = 0 ] || lsp_fail "status $lsp_status"
   grep -q '"hoverProvider":true' <<<"$lsp_answers" || lsp_fail "no capabilities"
-  grep -q '"code":103,"message":"a curve row names no curve class' \
+  grep -q '"code":103,"message":"'"'"'curva' \
     <<<"$lsp_answers" || lsp_fail "no error 103 in the opened source"
   grep -q '"uri":"'"$folder_uri"'/Cendra_Gelsio2_EC%20482-.txt"' \
     <<<"$lsp_answers" || lsp_fail "the train source is not named as the editor names files"

@@ -128,7 +128,10 @@ int explain_line(const explain_options& o, const std::string& path,
   for (const author_warning& w : ctx.warnings) {
     if (w.where != source || w.line != line) continue;
     out << "  " << (w.is_error ? "error: " : "warning: ")
-        << terminal_safe(w.text) << '\n';
+        << terminal_safe(w.text)
+        << (w.is_error ? ""
+                       : " [-W" + std::string(warning_info(w.kind).name) + "]")
+        << '\n';
   }
   if (ctx.error_code != 0 && ctx.error_where == source &&
       ctx.error_line == line) {

@@ -28,7 +28,7 @@ LSP_TOOL=$tool LSP_SOURCE="$work/scenario/Cendra_Gelsio2_linea.txt" \
   { echo "lsp_neovim: nvim ended with $?" >&2; cat "$work/result" "$work/nvim.err" >&2 || true; exit 1; }
 
 expected="open: none
-broken: 11:10-14 1 103 a curve row names no curve class from 1 to 6, or the plan passes metre 1,000,000
+broken: 11:0-7 1 103 'curvad9' names no curve class from 1 to 6: a curve keyword is curva, then s (left) or d (right), then its class, as in curvas3 or curvad3
 mended: none"
 if [ "$(cat "$work/result")" != "$expected" ]; then
   echo "lsp_neovim: Neovim holds other diagnostics:" >&2

@@ -47,10 +47,10 @@ frames=$(printf '%s' "$out" | grep -c 'Content-Length: ' || true)
 [ "$frames" = 7 ] || fail "$frames frames, 7 expected"
 grep -q '"hoverProvider":true' <<<"$out" || fail "no capabilities"
 grep -q '"diagnostics":\[\],"uri":"'"$uri"'"' <<<"$out" || fail "no clean diagnostics"
-grep -q '"code":103,"message":"a curve row names no curve class from 1 to 6' <<<"$out" ||
+grep -q '"code":103,"message":"'"'"'curvad9'"'"' names no curve class from 1 to 6' <<<"$out" ||
   fail "no error 103 after the edit"
-grep -q '"range":{"end":{"character":14,"line":11},"start":{"character":10,"line":11}}' <<<"$out" ||
-  fail "error 103 not at the field of line 12 the reader took last"
+grep -q '"range":{"end":{"character":7,"line":11},"start":{"character":0,"line":11}}' <<<"$out" ||
+  fail "error 103 not at the keyword of line 12"
 grep -q '"error":{"code":-32700' <<<"$out" || fail "no parse error"
 grep -q '"id":3,"jsonrpc":"2.0","result":null' <<<"$out" || fail "no shutdown answer"
 after=$(listing)

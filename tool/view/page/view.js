@@ -59,8 +59,10 @@ function diagnosticItem(d) {
   li.className = "diagnostic " + d.severity;
   const place = (d.file || "") + (d.line > 0 ? ":" + d.line + ":" + d.column : "");
   li.appendChild(text("span", place, "place"));
+  // A warning's name, as check shows it after the message.
+  const name = d.name && d.severity === "warning" ? " [-W" + d.name + "]" : "";
   li.appendChild(document.createTextNode(" " + d.severity +
-      (d.code ? " " + d.code : "") + ": " + d.message));
+      (d.code ? " " + d.code : "") + ": " + d.message + name));
   if (d.metre >= 0) li.title = "at " + km(d.metre) + ": click to show it on the track";
   li.addEventListener("click", (e) => {
     e.stopPropagation();
