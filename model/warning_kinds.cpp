@@ -73,8 +73,8 @@ constexpr std::array<warning_kind_info, warning_kind_count> catalogue{{
      "lays a row that lies past the line's end on the cells of the 7000 m "
      "the track grid runs on beyond it"},
     {k::off_grid, "off-grid", false, "a position off the cell grid",
-     "stores a signal, board or slowdown whose position is not a multiple of "
-     "50 at the nearest cell's metre"},
+     "stores a signal, board, slowdown or code marker whose position is not "
+     "a multiple of 50 at the nearest cell's metre"},
     {k::lost_row, "lost-row", true, "a row lost",
      "a row lost because the row before it lacks a field (its keyword is "
      "read as that field's number)"},

@@ -140,10 +140,10 @@ std::string count_text(const field_place& p, std::int32_t line) {
   const std::size_t takes = p.rule->fields.count;
   return std::string("the ") + p.rule->name + " row" +
          (p.row_line == line ? "" : " of line " + str(p.row_line)) + " takes " +
-         str(takes) + (takes == 1 ? " field" : " fields") +
+         std::to_string(takes) + (takes == 1 ? " field" : " fields") +
          " after its keyword and " +
          (p.row_line == line ? "this line" : "its line") + " holds " +
-         str(p.held);
+         std::to_string(p.held);
 }
 
 // Why a token that no row took is passed over, as far as it can be told.

@@ -38,7 +38,9 @@ std::unique_ptr<source_model> compile_sources(const std::string& dir,
   author_settings s;
   s.dir = dir;
   s.names = {scenario, train};
-  return compile_sources(s, {false, 0});
+  diagnostic_options all;
+  all.max_errors = 0;
+  return compile_sources(s, all);
 }
 
 std::unique_ptr<source_model> trace_sources(const author_settings& s,
