@@ -105,7 +105,7 @@ void add_commands(CLI::App& app, tool_commands& c) {
       "--write-on-error), 2 stopped (no output, a file fault, or bad "
       "arguments).");
   check_command->footer(
-      "Exit status: 0 no error, 1 an error (or a warning, with --werror), 2 "
+      "Exit status: 0 no error, 1 an error (or a warning counted as one), 2 "
       "bad arguments.");
 }
 

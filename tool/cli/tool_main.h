@@ -4,14 +4,15 @@
 //       writes the embedded scenario's two sources and three documents into D,
 //       so an author starts from a scenario that compiles.
 //   scenario_tool compile [--dir D] [--scenario NAME] [--train NAME]
-//                         [--no-profile] [--summary]
+//                         [--no-profile] [--summary] [-Wno-NAME]
+//                         [-Werror=NAME] [--werror]
 //       compiles D/NAME_linea.txt and D/NAME_TRAIN-.txt into the three binary
 //       files in D with the program's own compile step, but never deletes the
 //       sources: they are the author's work.
-//   scenario_tool check   [the options of compile] [--werror]
+//   scenario_tool check   [the options of compile]
 //       compiles in memory and writes no file at all; reports the errors and
-//       warnings and their count. Exit status 1 on an error (or, with
-//       --werror, a warning), 0 otherwise.
+//       warnings and their count. Exit status 1 on an error (or a warning
+//       counted as one), 0 otherwise.
 //   scenario_tool dump [--kind profile|table|track] [--json] FILE...
 //       decodes the binary files into text or JSON; a damaged file is refused
 //       with the offset where it goes wrong.
@@ -23,7 +24,8 @@
 //       gradient, speed limit, mountains and tunnels and every feature.
 //
 // Warnings tell what the readers do quietly with a source that still
-// compiles, "FILE:LINE:COLUMN: warning: text"; compile prints them too.
+// compiles, "FILE:LINE:COLUMN: warning: text [-Wname]"; compile prints them
+// too.
 //
 // A fault in a source is reported on the error stream the way compilers do,
 // "FILE:LINE: error CODE: meaning (at P m)", so editors can jump to the row.
