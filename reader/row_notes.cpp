@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "model/cell_geometry.h"
+#include "model/packing.h"
 #include "model/stored_values.h"
-#include "reader/row_loop.h"
 
 namespace {
 
@@ -243,8 +243,8 @@ bool is_point_feature(row_id row) {
 void note_off_grid(author_notes& notes, const source_cursor& cur, row_id row,
                    std::int32_t p) {
   if (!is_point_feature(row) || on_cell_boundary(p)) return;
-  const std::int64_t cell = nearest_index(point_place(static_cast<double>(p)));
-  if (cell < 0) return;
+  std::int32_t cell = 0;
+  if (!nearest_i32(point_place(static_cast<double>(p)), cell)) return;
   const std::int64_t below =
       p - (((p % cell_length_m) + cell_length_m) % cell_length_m);
   add_warning(notes, warning_kind::off_grid, cur.row_first_line,
