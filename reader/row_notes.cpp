@@ -245,8 +245,10 @@ void note_off_grid(author_notes& notes, const source_cursor& cur, row_id row,
   if (!is_point_feature(row) || on_cell_boundary(p)) return;
   std::int32_t cell = 0;
   if (!nearest_i32(point_place(static_cast<double>(p)), cell)) return;
+  // In 64 bits: the boundary below the lowest position lies below INT32_MIN.
+  const std::int64_t at_m = p;
   const std::int64_t below =
-      p - (((p % cell_length_m) + cell_length_m) % cell_length_m);
+      at_m - (((at_m % cell_length_m) + cell_length_m) % cell_length_m);
   add_warning(notes, warning_kind::off_grid, cur.row_first_line,
               cur.row_first_column,
               std::string(row_info(row).name) + " at " + str(p) +
