@@ -438,9 +438,7 @@ std::optional<text_fix> missing_number_fix(const odd_number& n,
       p.rule->fields.items[p.held].type != field_type::text)
     return {};
   return text_fix{n.line, n.column, n.column, "0, ",
-                  std::string("Add the missing ") +
-                      std::string(p.rule->fields.items[p.index].name) +
-                      " as 0 before the " +
+                  "Add the number the row lacks as 0 before the " +
                       std::string(p.rule->fields.items[p.held].name)};
 }
 

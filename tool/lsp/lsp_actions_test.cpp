@@ -381,8 +381,11 @@ TEST(lsp_actions, a_station_name_leads_to_its_station_row) {
   ASSERT_FALSE(from_comment.is_null());
   EXPECT_EQ(from_comment["uri"], p.train_uri);
   EXPECT_EQ(from_comment["range"]["start"]["line"], row);
-  // A number field names no station.
+  // A number field names no station, nor does a word that holds a name.
   EXPECT_TRUE(definition_at(p, p.train_uri, row, 13).is_null());
+  p.client.change(p.line_uri, with(p.line_text, "[generale]",
+                                   "- past " + name + "X\n[generale]"));
+  EXPECT_TRUE(definition_at(p, p.line_uri, 0, 9).is_null());
 }
 
 }  // namespace

@@ -78,6 +78,24 @@ std::vector<station_entry> stations_of(const field_trace& trace) {
   return list;
 }
 
+bool is_word_character(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+         static_cast<unsigned char>(c) >= 0x80;
+}
+
+// Whether `name` stands in `text` as a word of its own, not inside a longer
+// one ("end" is not in "the endpoint").
+bool holds_name(const std::string& text, const std::string& name) {
+  for (std::size_t at = text.find(name); at != std::string::npos;
+       at = text.find(name, at + 1)) {
+    const std::size_t after = at + name.size();
+    if ((at == 0 || !is_word_character(text[at - 1])) &&
+        (after == text.size() || !is_word_character(text[after])))
+      return true;
+  }
+  return false;
+}
+
 // The station row whose name the field is, or holds (a board's text, a
 // comment): the longest such name.
 const station_entry* named_station(const std::vector<station_entry>& list,
@@ -85,7 +103,7 @@ const station_entry* named_station(const std::vector<station_entry>& list,
   const std::string text = folded(f.text);
   const station_entry* best = nullptr;
   for (const station_entry& s : list)
-    if (text.find(s.name) != std::string::npos &&
+    if (holds_name(text, s.name) &&
         (best == nullptr || s.name.size() > best->name.size()))
       best = &s;
   return best;
