@@ -158,6 +158,28 @@ std::int32_t field_end(author_notes& notes, std::int32_t line,
   return end;
 }
 
+// A row on a line before whose line lacks only its last field, a text (a
+// station's name): it took the next row's keyword as that text, and that
+// row's fields are passed over. A placeholder at the end of its line, the
+// field's name, gives it the text.
+std::optional<text_fix> missing_text_fix(author_notes& notes,
+                                         const field_place& p) {
+  if (p.rule == nullptr || p.row_line >= notes.token_line ||
+      p.held + 1 != p.rule->fields.count ||
+      p.rule->fields.items[p.held].type != field_type::text)
+    return std::nullopt;
+  const std::string name(p.rule->fields.items[p.held].name);
+  if (is_comment(name) || row_held(name, file_of(notes.where), true) != nullptr)
+    return std::nullopt;
+  const std::string_view line = source_line(notes, p.row_line);
+  std::size_t end = line.size();
+  while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
+  const auto at = static_cast<std::int32_t>(end) + 1;
+  return text_fix{p.row_line, at, at, ", " + name,
+                  std::string("Add the missing ") + name + " of the " +
+                      p.rule->name + " row as '" + name + "'"};
+}
+
 // Why a token that no row took is passed over, as far as it can be told;
 // a mistyped keyword comes with the keyword it comes closest to as a fix.
 std::string passed_over_text(author_notes& notes,
@@ -185,6 +207,8 @@ std::string passed_over_text(author_notes& notes,
     const std::string counted = count_text(p, notes.token_line);
     if (p.row_line == notes.token_line && p.held > p.rule->fields.count)
       return t + " is passed over: a field too many (" + counted + ")";
+    if (std::optional<text_fix> fix = missing_text_fix(notes, p))
+      fixes.push_back(std::move(*fix));
     return t +
            " is passed over: a field where a row keyword should stand (a "
            "field too many for the row before, or a row that lost its "

@@ -245,6 +245,9 @@ const std::vector<fix_case>& fix_cases() {
          return drop_field_before_name(t, "stazione,   25000,");
        },
        "\"no-digits\"", 1},
+      {"a station row without its name", true, true,
+       [](const std::string& t) { return with(t, ", PRALUSCO", ""); },
+       "\"-Wpassed-over\"", 1},
       {"a mistyped station keyword of new", false, true,
        [](const std::string& t) { return with(t, "stazione", "stazone"); },
        "\"-Wpassed-over\"", 1},
