@@ -29,6 +29,18 @@ enum class error_source : std::uint8_t {
   markers,  // signal-code marker placement
 };
 
+// An edit that mends what a warning or an error says: the bytes of `line`
+// (from 1) from `column` up to `end_column` (one past the last; equal to
+// `column` for an insertion) become `new_text`, in the source's own bytes.
+// `title` says what it does, for an editor's menu.
+struct text_fix {
+  std::int32_t line = 0;
+  std::int32_t column = 0;
+  std::int32_t end_column = 0;
+  std::string new_text;
+  std::string title;
+};
+
 // Something an author would want to know about a source that compiles all the
 // same: a field passed over, a number read as 0, a value replaced. Warnings are
 // observations only; nothing in the compiler ever reads them.
@@ -45,6 +57,8 @@ struct author_warning {
   bool is_error = false;
   // About the file as a whole (no row read, not text): shown without a line.
   bool whole_file = false;
+  // The edits that would each mend it, where they can be told.
+  std::vector<text_fix> fixes{};
 };
 
 // What a reader did with one field of a source, kept for an author who asks

@@ -146,8 +146,44 @@ std::string count_text(const field_place& p, std::int32_t line) {
          std::to_string(p.held);
 }
 
-// Why a token that no row took is passed over, as far as it can be told.
-std::string passed_over_text(author_notes& notes) {
+// Where the field at line and column ends, without the blanks at its end.
+std::int32_t field_end(author_notes& notes, std::int32_t line,
+                       std::int32_t column) {
+  const std::string_view text = source_line(notes, line);
+  std::int32_t end = field_end_by_rules(text, column);
+  while (end > column + 1 && static_cast<std::size_t>(end - 1) <= text.size() &&
+         (text[static_cast<std::size_t>(end - 2)] == ' ' ||
+          text[static_cast<std::size_t>(end - 2)] == '\t'))
+    --end;
+  return end;
+}
+
+// A row on a line before whose line lacks only its last field, a text (a
+// station's name): it took the next row's keyword as that text, and that
+// row's fields are passed over. A placeholder at the end of its line, the
+// field's name, gives it the text.
+std::optional<text_fix> missing_text_fix(author_notes& notes,
+                                         const field_place& p) {
+  if (p.rule == nullptr || p.row_line >= notes.token_line ||
+      p.held + 1 != p.rule->fields.count ||
+      p.rule->fields.items[p.held].type != field_type::text)
+    return std::nullopt;
+  const std::string name(p.rule->fields.items[p.held].name);
+  if (is_comment(name) || row_held(name, file_of(notes.where), true) != nullptr)
+    return std::nullopt;
+  const std::string_view line = source_line(notes, p.row_line);
+  std::size_t end = line.size();
+  while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
+  const auto at = static_cast<std::int32_t>(end) + 1;
+  return text_fix{p.row_line, at, at, ", " + name,
+                  std::string("Add the missing ") + name + " of the " +
+                      p.rule->name + " row as '" + name + "'"};
+}
+
+// Why a token that no row took is passed over, as far as it can be told;
+// a mistyped keyword comes with the keyword it comes closest to as a fix.
+std::string passed_over_text(author_notes& notes,
+                             std::vector<text_fix>& fixes) {
   const std::string t = quoted(notes.token);
   const error_source other = notes.where == line_src ? train_src : line_src;
   if (const row_rule* r = row_held(notes.token, file_of(notes.where), false)) {
@@ -171,14 +207,20 @@ std::string passed_over_text(author_notes& notes) {
     const std::string counted = count_text(p, notes.token_line);
     if (p.row_line == notes.token_line && p.held > p.rule->fields.count)
       return t + " is passed over: a field too many (" + counted + ")";
+    if (std::optional<text_fix> fix = missing_text_fix(notes, p))
+      fixes.push_back(std::move(*fix));
     return t +
            " is passed over: a field where a row keyword should stand (a "
            "field too many for the row before, or a row that lost its "
            "keyword)";
   }
   std::string text = t + " is passed over: no row has this keyword";
-  if (const row_rule* r = nearest_row(notes.token, file_of(notes.where)))
+  if (const row_rule* r = nearest_row(notes.token, file_of(notes.where))) {
     text += std::string(" (did you mean '") + r->written + "'?)";
+    fixes.push_back(field_replaced(notes, notes.token_line, notes.token_column,
+                                   r->written,
+                                   std::string("Write '") + r->written + "'"));
+  }
   return text;
 }
 
@@ -193,11 +235,13 @@ void note_passed_over(author_notes& notes) {
         " with it";
     return;
   }
-  notes.passed_text = passed_over_text(notes);
+  std::vector<text_fix> fixes;
+  notes.passed_text = passed_over_text(notes, fixes);
   notes.passed_line = notes.token_line;
   notes.passed_after = 0;
   notes.passed_warning = notes.warnings.size();
   add_row_warning(notes, warning_kind::passed_over, notes.passed_text);
+  notes.warnings.back().fixes = std::move(fixes);
 }
 
 void note_section(author_notes& notes) {
@@ -224,6 +268,53 @@ void note_unread_curve(author_notes& notes) {
                   "it");
 }
 
+// Where `word` begins in `text`, letter case ignored; npos when it does not.
+std::size_t find_any_case(std::string_view text, std::string_view word) {
+  for (std::size_t i = 0; i + word.size() <= text.size(); ++i)
+    if (contains_keyword(text.substr(i, word.size()), word)) return i;
+  return std::string_view::npos;
+}
+
+// A comment read as a row stays a comment and is read as none when no row's
+// keywords stand in it whole: a blank goes after the first letter of each
+// keyword it holds. The edit runs from the first blank put in to the last.
+std::optional<text_fix> comment_fix(author_notes& notes) {
+  const std::string_view line = source_line(notes, notes.token_line);
+  const auto from = static_cast<std::size_t>(notes.token_column - 1);
+  const std::int32_t end =
+      field_end(notes, notes.token_line, notes.token_column);
+  if (from >= line.size() || end <= notes.token_column) return std::nullopt;
+  const std::string_view old_field =
+      line.substr(from, static_cast<std::size_t>(end - notes.token_column));
+  std::string field(old_field);
+  for (int round = 0; round < 16; ++round) {
+    const row_rule* r = row_held(field, file_of(notes.where), false);
+    if (r == nullptr) break;
+    const std::string_view word = *r->first != '\0' ? r->first : r->second;
+    if (word.size() < 2) return std::nullopt;
+    for (std::size_t at = find_any_case(field, word); at != std::string::npos;
+         at = find_any_case(field, word))
+      field.insert(at + 1, " ");
+  }
+  if (field == old_field ||
+      row_held(field, file_of(notes.where), false) != nullptr)
+    return std::nullopt;
+  // The edit is the stretch between what the two fields share at either end.
+  std::size_t head = 0;
+  while (head < old_field.size() && old_field[head] == field[head]) ++head;
+  std::size_t tail = 0;
+  while (tail < old_field.size() - head &&
+         old_field[old_field.size() - 1 - tail] ==
+             field[field.size() - 1 - tail])
+    ++tail;
+  return text_fix{
+      notes.token_line, notes.token_column + static_cast<std::int32_t>(head),
+      notes.token_column + static_cast<std::int32_t>(old_field.size() - tail),
+      field.substr(head, field.size() - tail - head),
+      "Break the row keyword in the comment, so that it is read "
+      "as a comment"};
+}
+
 // The warnings a row gives by where it stands and what its token holds
 // besides: two rows in one field, a comment read as a row, a general row
 // given twice, a row in another section or after [fine].
@@ -243,6 +334,8 @@ void note_row_warnings(author_notes& notes, const row_rule& r) {
                         "only " +
                         str(notes.comment_limit) +
                         " comments in a row are passed over");
+    if (std::optional<text_fix> fix = comment_fix(notes))
+      notes.warnings.back().fixes.push_back(std::move(*fix));
     notes.rows.back().misread = true;
   } else if (is_section_marker(notes.token)) {
     add_row_warning(notes, warning_kind::marker_row,
@@ -337,6 +430,42 @@ std::string no_digits_text(author_notes& notes, const odd_number& n) {
   return text + " (a field missing or shifted, or a placeholder left in?)";
 }
 
+// A row that lacks one field took the next row's keyword as its last number:
+// a 0 at the end of the row's line (or right before the keyword, when it
+// stands on that line) gives it that field. Where in the row it
+// is lacking cannot be told from the fields, so it goes last.
+std::optional<text_fix> lost_row_fix(author_notes& notes, const odd_number& n,
+                                     const field_place& p) {
+  if (p.rule == nullptr || p.held + 1 != p.rule->fields.count) return {};
+  const std::string title =
+      std::string("Add the missing field of the ") + p.rule->name + " row as 0";
+  // The keyword on the row's own line: the 0 goes right before it.
+  if (p.row_line == n.line)
+    return text_fix{n.line, n.column, n.column, "0, ", title};
+  const std::string_view line = source_line(notes, p.row_line);
+  std::size_t end = line.size();
+  while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
+  const auto at = static_cast<std::int32_t>(end) + 1;
+  return text_fix{p.row_line, at, at,
+                  line.find(',') == std::string_view::npos ? " 0" : ", 0",
+                  title + " at the end of its line"};
+}
+
+// A text read where the last number of its row goes, on a line that holds
+// one field too few: the number before the text is missing, and a 0 put in
+// before it moves the text to its own field.
+std::optional<text_fix> missing_number_fix(const odd_number& n,
+                                           const field_place& p) {
+  if (p.rule == nullptr || p.row_line != n.line ||
+      p.held + 1 != p.rule->fields.count || p.held < 1 ||
+      p.index != p.held - 1 ||
+      p.rule->fields.items[p.held].type != field_type::text)
+    return {};
+  return text_fix{n.line, n.column, n.column, "0, ",
+                  "Add the number the row lacks as 0 before the " +
+                      std::string(p.rule->fields.items[p.held].name)};
+}
+
 // The numeric fields of the source that were not numbers.
 void note_odd_numbers(author_notes& notes, const source_cursor& cur) {
   for (const odd_number& n : cur.odd_numbers) {
@@ -346,11 +475,13 @@ void note_odd_numbers(author_notes& notes, const source_cursor& cur) {
                          " is read as a number (0): the row before it lacks "
                          "a field, and this " +
                          r->name + " row is lost";
-      const std::string counted =
-          count_text(place_in_row(notes, n.line, n.column), n.line);
+      const field_place p = place_in_row(notes, n.line, n.column);
+      const std::string counted = count_text(p, n.line);
       if (!counted.empty()) text += " (" + counted + ")";
       add_warning(notes, warning_kind::lost_row, n.line, n.column,
                   std::move(text));
+      if (std::optional<text_fix> fix = lost_row_fix(notes, n, p))
+        notes.warnings.back().fixes.push_back(std::move(*fix));
     } else if (n.form == number_form::not_number) {
       // The fields of a row read from a comment or a marker are whatever
       // follows it: that follows from the row's own error.
@@ -358,6 +489,9 @@ void note_odd_numbers(author_notes& notes, const source_cursor& cur) {
       if (row != nullptr && row->misread) continue;
       add_warning(notes, warning_kind::no_digits, n.line, n.column,
                   no_digits_text(notes, n));
+      if (std::optional<text_fix> fix =
+              missing_number_fix(n, place_in_row(notes, n.line, n.column)))
+        notes.warnings.back().fixes.push_back(std::move(*fix));
     } else {
       const std::size_t sign = n.text[0] == '+' || n.text[0] == '-' ? 1 : 0;
       const std::size_t digits = n.text.find_first_not_of("0123456789", sign);
@@ -374,6 +508,13 @@ void add_warning(author_notes& notes, warning_kind kind, std::int32_t line,
                  std::int32_t column, std::string text) {
   notes.warnings.push_back({notes.where, line, column, std::move(text), kind,
                             warning_info(kind).is_error});
+}
+
+text_fix field_replaced(author_notes& notes, std::int32_t line,
+                        std::int32_t column, std::string by,
+                        std::string title) {
+  return {line, column, field_end(notes, line, column), std::move(by),
+          std::move(title)};
 }
 
 void add_row_warning(author_notes& notes, warning_kind kind, std::string text) {

@@ -135,6 +135,11 @@ void add_warning(author_notes& notes, warning_kind kind, std::int32_t line,
                  std::int32_t column, std::string text);
 void add_row_warning(author_notes& notes, warning_kind kind, std::string text);
 
+// A fix that writes the field at line and column (up to the blanks at its
+// end) as `by`.
+text_fix field_replaced(author_notes& notes, std::int32_t line,
+                        std::int32_t column, std::string by, std::string title);
+
 // A token before "[generale]", never examined; and the token that holds it.
 void note_before_general(author_notes* notes, const source_cursor& cur,
                          const std::string& token);

@@ -255,6 +255,10 @@ void note_off_grid(author_notes& notes, const source_cursor& cur, row_id row,
                   " m is not on the 50 m cell grid: it is stored at " +
                   str(point_metre(cell)) + " m (write " + str(below) + " or " +
                   str(below + cell_length_m) + ")");
+  for (const std::int64_t at : {below, below + cell_length_m})
+    notes.warnings.back().fixes.push_back(
+        field_replaced(notes, cur.row_first_line, cur.row_first_column, str(at),
+                       "Write " + str(at)));
 }
 
 void note_past_line_end(compile_context& ctx, author_notes& notes,
@@ -312,6 +316,10 @@ void note_curve_keyword(author_notes* notes, const std::string& token,
                       ": only an s turns left, any other letter right "
                       "(write " +
                       meant + " or " + other + ")");
+  for (const std::string& by : {meant, other})
+    notes->warnings.back().fixes.push_back(
+        field_replaced(*notes, notes->token_line, notes->token_column, by,
+                       "Write '" + by + "'"));
 }
 
 void note_at_field(author_notes* notes, const source_cursor& cur,

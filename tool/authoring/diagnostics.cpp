@@ -107,6 +107,18 @@ void add_taken_cell_note(diagnostic& d, const found_error& f,
   d.notes.push_back(std::move(note));
 }
 
+// A station off the cell boundaries (8): its position written as either
+// boundary next to it.
+void add_station_position_fixes(diagnostic& d, const found_error& f) {
+  if (f.code != code_station_position || d.line <= 0 || d.column <= 0) return;
+  const std::int64_t at = f.position;
+  const std::int64_t below =
+      at - (at % cell_length_m + cell_length_m) % cell_length_m;
+  for (const std::int64_t by : {below, below + cell_length_m})
+    d.fixes.push_back({d.line, d.column, d.end_column, std::to_string(by),
+                       "Write " + std::to_string(by)});
+}
+
 diagnostic coded_diagnostic(const found_error& f, const compile_context& model,
                             const quoted_sources& s) {
   diagnostic d;
@@ -154,6 +166,7 @@ diagnostic coded_diagnostic(const found_error& f, const compile_context& model,
       break;
   }
   if (f.taken_cell >= 0) add_taken_cell_note(d, f, model, s);
+  add_station_position_fixes(d, f);
   return d;
 }
 
@@ -442,6 +455,13 @@ nlohmann::json json_of(const diagnostic& d) {
   j["message"] = d.message;
   j["notes"] = nlohmann::json::array();
   for (const diagnostic& note : d.notes) j["notes"].push_back(json_of(note));
+  j["fixes"] = nlohmann::json::array();
+  for (const text_fix& f : d.fixes)
+    j["fixes"].push_back({{"line", f.line},
+                          {"column", f.column},
+                          {"end_column", f.end_column},
+                          {"new_text", f.new_text},
+                          {"title", f.title}});
   return j;
 }
 
@@ -453,6 +473,7 @@ diagnostic warning_diagnostic(const author_warning& w, const quoted_sources& s,
   d.name = warning_info(w.kind).name;
   d.message = w.text;
   place_at(d, s, w.where, w.whole_file ? 0 : w.line, w.column);
+  d.fixes = w.fixes;
   return d;
 }
 

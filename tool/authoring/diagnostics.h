@@ -37,6 +37,9 @@ struct diagnostic {
   // for a code.
   std::string name;
   std::vector<diagnostic> notes;
+  // Edits of `file` that would each mend it (text_fix, with the source's
+  // lines and byte columns).
+  std::vector<text_fix> fixes;
 
   std::string_view source_line() const {
     if (source_text == nullptr) return {};
@@ -103,7 +106,8 @@ void print_diagnostics(const std::vector<diagnostic>& list, bool colour,
 
 // One JSON array, an object per diagnostic: file, line, column, end_column,
 // severity, code, name (of a warning or an error for authors, else null),
-// message and notes (objects of the same shape).
+// message, notes (objects of the same shape) and fixes (objects of line,
+// column, end_column, new_text and title).
 std::string diagnostics_json(const std::vector<diagnostic>& list);
 
 // Where the field that begins at `column` of `line_text` ends, by the

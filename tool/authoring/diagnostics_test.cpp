@@ -309,7 +309,8 @@ TEST(diagnostics, a_taken_cell_in_colour_and_in_json) {
                 "file": "S_T-.txt", "line": 12, "column": 1, "end_column": 8,
                 "severity": "note", "code": null, "name": null,
                 "message": "the cell at 1000 m already holds the signal of this row",
-                "notes": []}]
+                "notes": [], "fixes": []}],
+              "fixes": []
 }])json"));
 }
 
@@ -652,3 +653,47 @@ TEST(diagnostics, the_command_line_as_people_expect_it) {
 }
 
 }  // namespace
+
+// The fixes that JSON lists for a diagnostic: the bytes of the field each
+// one replaces, and the text it puts there.
+TEST(diagnostics, json_lists_the_fixes_of_a_diagnostic_at_its_field) {
+  struct fix_case {
+    const char* what;
+    std::string from;
+    std::string to;
+    nlohmann::json fixes;
+  };
+  const auto fix = [](int line, int column, int end, const char* text,
+                      const std::string& title) {
+    return nlohmann::json{{"line", line},
+                          {"column", column},
+                          {"end_column", end},
+                          {"new_text", text},
+                          {"title", title}};
+  };
+  const fix_case cases[] = {
+      {"a mistyped keyword",
+       "segnale,    1000,",
+       "segnalle,    1000,",
+       {fix(12, 1, 9, "segnale", "Write 'segnale'")}},
+      {"a station off the cell grid (8)",
+       "stazione,    2500,",
+       "stazione,    2520,",
+       {fix(9, 14, 18, "2500", "Write 2500"),
+        fix(9, 14, 18, "2550", "Write 2550")}},
+      {"a signal off the cell grid",
+       "segnale,    1000,",
+       "segnale,    1020,",
+       {fix(12, 13, 17, "1000", "Write 1000"),
+        fix(12, 13, 17, "1050", "Write 1050")}},
+  };
+  for (const fix_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    small_scenario s(small_line, with_text(small_train, c.from, c.to));
+    const nlohmann::json list = nlohmann::json::parse(
+        s.check({"--diagnostics-format=json"}).err, nullptr, false);
+    ASSERT_TRUE(list.is_array());
+    ASSERT_EQ(list.size(), 1u) << list.dump(1);
+    EXPECT_EQ(list[0]["fixes"], c.fixes);
+  }
+}

@@ -77,9 +77,13 @@ struct published {
   }
 };
 
-// One diagnostic of check as the protocol's, with its notes as related
-// information at their own places. A fault of no source (a stop, a marker
-// of no row) is shown at the start of the line source.
+void add_wide_characters(const editor_text& text, published& to) {
+  for (const wide_character& w : text.wide)
+    if (!to.full()) to.list.push_back(wide_character_diagnostic(text, w));
+}
+
+}  // namespace
+
 json published_diagnostic(const diagnostic& d, const pair_check& c) {
   const bool of_train = d.file == c.train.path;
   const shown_source& s = of_train ? c.train : c.line;
@@ -107,13 +111,6 @@ json published_diagnostic(const diagnostic& d, const pair_check& c) {
   if (!related.empty()) item["relatedInformation"] = std::move(related);
   return item;
 }
-
-void add_wide_characters(const editor_text& text, published& to) {
-  for (const wide_character& w : text.wide)
-    if (!to.full()) to.list.push_back(wide_character_diagnostic(text, w));
-}
-
-}  // namespace
 
 std::vector<json> pair_diagnostics(const lsp_workspace& ws,
                                    const std::string& uri) {

@@ -22,3 +22,8 @@ inline constexpr std::size_t max_published_diagnostics = 1000;
 // source, one note at its start counts the diagnostics left out.
 std::vector<nlohmann::json> pair_diagnostics(const lsp_workspace& ws,
                                              const std::string& uri);
+
+// One diagnostic of check as the protocol's, with its notes as related
+// information at their own places. A fault of no source (a stop, a marker
+// of no row) is shown at the start of the line source.
+nlohmann::json published_diagnostic(const diagnostic& d, const pair_check& c);

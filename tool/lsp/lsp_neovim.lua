@@ -1,7 +1,9 @@
 -- Run by lsp_neovim.sh inside a headless Neovim: attaches the built-in LSP
 -- client to `scenario_tool lsp`, opens an exported line source, breaks a
--- curve row, then mends it, and writes the diagnostics Neovim holds after
--- each step to the result file, one per line:
+-- curve row, then mends it, misspells its keyword and applies the quick fix,
+-- then goes to the definition of a station's name in a comment, and writes
+-- the diagnostics Neovim holds after each step (and the actions offered and
+-- the place the definition leads to) to the result file, one per line:
 --   STEP: LINE:COL-END_COL SEVERITY CODE MESSAGE
 -- (lines and columns from 0, as Neovim keeps them), or "STEP: none".
 local tool = os.getenv('LSP_TOOL')
@@ -59,12 +61,58 @@ local function step(name, wanted)
   end
 end
 
+local function request(method, params)
+  local answer = vim.lsp.get_client_by_id(client_id).request_sync(method, params, 20000, buf)
+  if not answer or answer.err then
+    table.insert(lines, method .. ': no answer')
+    finish(1)
+  end
+  return answer.result
+end
+
 step('open', 1)
 local row = vim.api.nvim_buf_get_lines(buf, 11, 12, false)[1]
 vim.api.nvim_buf_set_lines(buf, 11, 12, false, { (row:gsub('curvad3', 'curvad9')) })
 step('broken', 2)
 vim.api.nvim_buf_set_lines(buf, 11, 12, false, { row })
 step('mended', 3)
+
+-- A curve keyword with an unknown letter: the quick fix that writes the
+-- keyword meant, applied as Neovim applies a code action's edit.
+vim.api.nvim_buf_set_lines(buf, 11, 12, false, { (row:gsub('curvad3', 'curvax3')) })
+step('misspelt', 4)
+local actions = request('textDocument/codeAction', {
+  textDocument = { uri = uri },
+  range = { start = { line = 11, character = 0 }, ['end'] = { line = 11, character = 0 } },
+  context = { diagnostics = vim.lsp.diagnostic.get_line_diagnostics(buf, 11) },
+})
+local titles = {}
+local chosen
+for _, action in ipairs(actions or {}) do
+  table.insert(titles, action.title)
+  if action.title == "Write 'curvad3'" then chosen = action end
+end
+table.insert(lines, 'actions: ' .. table.concat(titles, ' | '))
+if not chosen then finish(1) end
+vim.lsp.util.apply_workspace_edit(chosen.edit, 'utf-16')
+step('fixed', 5)
+table.insert(lines, 'row restored: ' .. tostring(vim.api.nvim_buf_get_lines(buf, 11, 12, false)[1] == row))
+
+-- A comment before [generale] that names a station: go to definition leads
+-- to its row in the train source, which the editor does not hold.
+vim.api.nvim_buf_set_lines(buf, 0, 0, false, { '- past ' .. os.getenv('LSP_STATION') })
+step('named', 6)
+local found = request('textDocument/definition', {
+  textDocument = { uri = uri },
+  position = { line = 0, character = 8 },
+})
+local target = found and (found.uri and found or found[1])
+if not target then
+  table.insert(lines, 'definition: none')
+  finish(1)
+end
+table.insert(lines, string.format('definition: %s %d:%d', vim.fn.fnamemodify(vim.uri_to_fname(target.uri), ':t'),
+  target.range.start.line, target.range.start.character))
 
 vim.lsp.stop_client(client_id)
 vim.wait(5000, function() return vim.lsp.get_client_by_id(client_id) == nil end, 10)

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # A real editor on the language server: Neovim, headless, with its built-in
 # LSP client attached to `scenario_tool lsp` (lsp_neovim.lua), opens an
-# exported line source, breaks a curve row and mends it. The diagnostics
-# Neovim holds after each step must be exactly these; the folder must hold
-# the same files afterwards. Skips (77) when nvim is missing.
+# exported line source, breaks a curve row and mends it, applies the quick
+# fix of a misspelt curve keyword and goes to the definition of a station's
+# name. The diagnostics Neovim holds after each step, the actions offered and
+# the place the definition leads to must be exactly these; the folder must
+# hold the same files afterwards. Skips (77) when nvim is missing.
 #
 # usage: lsp_neovim.sh PATH/TO/scenario_tool
 set -euo pipefail
@@ -20,8 +22,13 @@ mkdir "$work/scenario"
 listing() { find "$work/scenario" -printf '%p %s %T@\n' | sort; }
 before=$(listing)
 
+# A station's name, and the line (from 0) of its row in the train source.
+train="$work/scenario/Cendra_Gelsio2_EC 482-.txt"
+station_line=$(grep -n '^stazione,   25000,' "$train" | cut -d: -f1)
+station=$(sed -n "${station_line}p" "$train" | tr -d '\r' | sed 's/.*, //')
+
 # No configuration, no swap file, no shada: the editor writes nothing.
-LSP_TOOL=$tool LSP_SOURCE="$work/scenario/Cendra_Gelsio2_linea.txt" \
+LSP_STATION=$station LSP_TOOL=$tool LSP_SOURCE="$work/scenario/Cendra_Gelsio2_linea.txt" \
   LSP_RESULT="$work/result" HOME="$work" \
   timeout 120 nvim --headless --clean -n -i NONE \
   -c "luafile $here/lsp_neovim.lua" </dev/null >/dev/null 2>"$work/nvim.err" ||
@@ -29,7 +36,13 @@ LSP_TOOL=$tool LSP_SOURCE="$work/scenario/Cendra_Gelsio2_linea.txt" \
 
 expected="open: none
 broken: 11:0-7 1 103 'curvad9' names no curve class from 1 to 6: a curve keyword is curva, then s (left) or d (right), then its class, as in curvas3 or curvad3
-mended: none"
+mended: none
+misspelt: 11:0-7 1 curve-keyword 'curvax3' is read as curvad3, a curve to the right of class 3: only an s turns left, any other letter right (write curvad3 or curvas3)
+actions: Write 'curvad3' | Write 'curvas3'
+fixed: none
+row restored: true
+named: none
+definition: Cendra_Gelsio2_EC 482-.txt $((station_line - 1)):0"
 if [ "$(cat "$work/result")" != "$expected" ]; then
   echo "lsp_neovim: Neovim holds other diagnostics:" >&2
   diff <(printf '%s\n' "$expected") "$work/result" >&2 || true

@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "tool/json/json_input.h"
+#include "tool/lsp/lsp_actions.h"
 #include "tool/lsp/lsp_completion.h"
+#include "tool/lsp/lsp_definition.h"
 #include "tool/lsp/lsp_diagnostics.h"
 #include "tool/lsp/lsp_hover.h"
 #include "tool/lsp/lsp_symbols.h"
@@ -95,7 +97,9 @@ json capabilities() {
               {"save", {{"includeText", false}}}}},
             {"hoverProvider", true},
             {"completionProvider", {{"resolveProvider", false}}},
-            {"documentSymbolProvider", true}}},
+            {"documentSymbolProvider", true},
+            {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
+            {"definitionProvider", true}}},
           {"serverInfo",
            {{"name", "scenario_tool"}, {"version", SCENARIO_TOOL_VERSION}}}};
 }
@@ -232,6 +236,24 @@ void did_change_configuration(lsp_server& server, const json& params,
     publish(server, uri, out);
 }
 
+// textDocument/codeAction: the quick fixes of the lines params.range covers.
+lsp_answer code_action_request(const lsp_server& server, const std::string& uri,
+                               const json& params) {
+  text_position from;
+  text_position to;
+  const json* range = member(params, "range");
+  const json* start = range != nullptr ? member(*range, "start") : nullptr;
+  const json* end = range != nullptr ? member(*range, "end") : nullptr;
+  if (start == nullptr || end == nullptr || !position_of(*start, from) ||
+      !position_of(*end, to)) {
+    lsp_answer a;
+    a.error_code = invalid_params;
+    a.error = "textDocument/codeAction without a range";
+    return a;
+  }
+  return code_actions(server.workspace, uri, from, to);
+}
+
 // The requests on one document: the answer of the feature.
 lsp_answer document_request(const lsp_server& server, const std::string& method,
                             const json& params) {
@@ -244,6 +266,8 @@ lsp_answer document_request(const lsp_server& server, const std::string& method,
   }
   if (method == "textDocument/documentSymbol")
     return document_symbols(server.workspace, uri);
+  if (method == "textDocument/codeAction")
+    return code_action_request(server, uri, params);
   text_position at;
   const json* position = member(params, "position");
   if (position == nullptr || !position_of(*position, at)) {
@@ -251,6 +275,8 @@ lsp_answer document_request(const lsp_server& server, const std::string& method,
     a.error = method + " without a position";
     return a;
   }
+  if (method == "textDocument/definition")
+    return definition(server.workspace, uri, at);
   return method == "textDocument/hover" ? hover(server.workspace, uri, at)
                                         : completion(server.workspace, uri, at);
 }
@@ -258,7 +284,9 @@ lsp_answer document_request(const lsp_server& server, const std::string& method,
 bool is_document_request(const std::string& method) {
   return method == "textDocument/hover" ||
          method == "textDocument/completion" ||
-         method == "textDocument/documentSymbol";
+         method == "textDocument/documentSymbol" ||
+         method == "textDocument/codeAction" ||
+         method == "textDocument/definition";
 }
 
 void handle_request(lsp_server& server, const json& id,
