@@ -660,6 +660,10 @@ TEST(author_warnings, the_trace_holds_the_value_kept_of_a_bent_field) {
       {put_after(src::train, "[segnali]",
                  {"segnale, 2020, 2, 4, 0, 0, 0, 0, 0, 0, 0, 0"}),
        row_id::signal, 0, 2020, 2000, "a signal off the cell grid"},
+      {put_after(src::train, "[segnali]",
+                 {"segnale, -2147483648, 2, 4, 0, 0, 0, 0, 0, 0, 0, 0"}),
+       row_id::signal, 0, -2147483648, -2147483650,
+       "a signal at the lowest position, whose grid metre is lower still"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.note);

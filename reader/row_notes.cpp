@@ -253,8 +253,10 @@ void note_off_grid(author_notes& notes, const source_cursor& cur, row_id row,
   if (!is_point_feature(row) || on_cell_boundary(p)) return;
   std::int32_t cell = 0;
   if (!nearest_i32(point_place(static_cast<double>(p)), cell)) return;
+  // In 64 bits: a position near the lowest 32-bit value has its grid metre
+  // below it.
   const std::int64_t below =
-      p - (((p % cell_length_m) + cell_length_m) % cell_length_m);
+      std::int64_t{p} - (((p % cell_length_m) + cell_length_m) % cell_length_m);
   // The position is the row's first field.
   if (notes.trace != nullptr) trace_stored(*notes.trace, 0, point_metre(cell));
   add_warning(notes, warning_kind::off_grid, cur.row_first_line,
