@@ -92,6 +92,10 @@ struct traced_field {
   int second_row = -1;     // keyword: a second row read from the same field
   int field = -1;          // data: the index of the field in its row
   std::string place;       // keyword: where the row went (cells, slot, plan)
+  // A number the compiler keeps other than written (a speed in steps of
+  // 5 km/h, a point feature at the metre of its cell): what it keeps.
+  bool bent = false;
+  std::int64_t stored = 0;
 };
 
 // The fields of the sources in reading order, and where the reader stands.

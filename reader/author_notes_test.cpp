@@ -637,4 +637,57 @@ TEST(author_warnings, each_row_gives_the_warnings_listed_for_it) {
   }
 }
 
+// A value kept other than written is told to the trace at its field, with
+// what is kept; every other field is kept as written.
+TEST(author_warnings, the_trace_holds_the_value_kept_of_a_bent_field) {
+  const struct {
+    edit change;
+    row_id row;
+    int field;
+    std::int64_t written, stored;
+    const char* note;
+  } cases[] = {
+      {put_after(src::line, "pendenza,  1000,   5", {"pendenza, 2000, 200"}),
+       row_id::gradient, 1, 200, -56, "a gradient past its byte"},
+      {put_after(src::train, "velocita,    1700,    75",
+                 {"velocita, 2000, 72"}),
+       row_id::speed_limit, 1, 72, 70, "a speed between steps of 5 km/h"},
+      {put_after(src::train, "aderenza,   0,    100", {"aderenza, 1000, 300"}),
+       row_id::adhesion, 1, 300, 44, "an adhesion past its byte"},
+      {put_after(src::train, "[segnali]",
+                 {"segnale, 2000, 2, 4, 0, 0, 0, 0, 0, 0, 0, 50"}),
+       row_id::signal, 10, 50, 101, "a timer raised to 101"},
+      {put_after(src::train, "[segnali]",
+                 {"segnale, 2020, 2, 4, 0, 0, 0, 0, 0, 0, 0, 0"}),
+       row_id::signal, 0, 2020, 2000, "a signal off the cell grid"},
+      {put_after(src::train, "[segnali]",
+                 {"segnale, -2147483648, 2, 4, 0, 0, 0, 0, 0, 0, 0, 0"}),
+       row_id::signal, 0, -2147483648, -2147483650,
+       "a signal at the lowest position, whose grid metre is lower still"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.note);
+    std::vector<std::string> line_rows = base_line;
+    std::vector<std::string> train_rows = base_train;
+    ASSERT_TRUE(apply_edit(c.change.file == src::line ? line_rows : train_rows,
+                           c.change));
+    memory_disk disk;
+    compile_context ctx = make_test_context("");
+    ctx.files.memory = &disk;
+    field_trace trace;
+    ctx.trace = &trace;
+    disk.files[line_source_name(ctx)] = joined(line_rows);
+    disk.files[train_source_name(ctx)] = joined(train_rows);
+    ASSERT_TRUE(memorizza_percorso(ctx, 1).ok());
+    std::vector<const traced_field*> bent;
+    for (const traced_field& f : trace.fields)
+      if (f.bent) bent.push_back(&f);
+    ASSERT_EQ(bent.size(), 1u);
+    EXPECT_EQ(bent[0]->row, static_cast<int>(c.row));
+    EXPECT_EQ(bent[0]->field, c.field);
+    EXPECT_EQ(bent[0]->value, c.written);
+    EXPECT_EQ(bent[0]->stored, c.stored);
+  }
+}
+
 }  // namespace

@@ -72,3 +72,15 @@ void trace_place(field_trace& trace, const std::string& place) {
   std::string& text = trace.fields[trace.row_entry].place;
   text += text.empty() ? place : "; " + place;
 }
+
+void trace_stored(field_trace& trace, int field, std::int64_t stored) {
+  if (trace.current_row < 0) return;
+  for (std::size_t i = trace.fields.size(); i-- > trace.row_entry + 1;) {
+    traced_field& f = trace.fields[i];
+    if (f.role != field_role::data || f.row != trace.current_row) return;
+    if (field >= 0 && f.field != field) continue;
+    f.bent = true;
+    f.stored = stored;
+    return;
+  }
+}

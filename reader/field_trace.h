@@ -6,6 +6,7 @@
 // Nothing the compiler writes depends on it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "model/compile_context.h"
@@ -34,3 +35,8 @@ void trace_last_field(field_trace& trace);
 // its keyword field. Callers build the text only when ctx.trace is set, so a
 // plain compile pays nothing for it.
 void trace_place(field_trace& trace, const std::string& place);
+
+// Data field `field` (from 0; -1: the one read last) of the row being read
+// is kept as `stored`, other than written; told by the notes that warn of it
+// (row_notes.h).
+void trace_stored(field_trace& trace, int field, std::int64_t stored);

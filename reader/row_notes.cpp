@@ -7,6 +7,7 @@
 #include "model/cell_geometry.h"
 #include "model/packing.h"
 #include "model/stored_values.h"
+#include "reader/field_trace.h"
 
 namespace {
 
@@ -154,6 +155,7 @@ void note_gradient_value(author_notes* notes, const source_cursor& cur,
   if (notes == nullptr) return;
   const std::int32_t stored = decode_gradient(encode_gradient(g));
   if (stored == g) return;
+  if (notes->trace != nullptr) trace_stored(*notes->trace, -1, stored);
   add_warning(*notes, warning_kind::value_bent, cur.field_line,
               cur.field_column,
               "gradient " + str(g) +
@@ -168,6 +170,8 @@ void note_speed_value(author_notes* notes, const source_cursor& cur,
   if (notes == nullptr || !encode_speed_units(v, units) ||
       decode_speed_units(units) == v)
     return;
+  if (notes->trace != nullptr)
+    trace_stored(*notes->trace, -1, decode_speed_units(units));
   add_warning(
       *notes, warning_kind::speed_step, cur.field_line, cur.field_column,
       "speed " + str(v) + " km/h is kept in steps of 5 km/h: it is stored as " +
@@ -177,6 +181,8 @@ void note_speed_value(author_notes* notes, const source_cursor& cur,
 void note_adhesion_value(author_notes* notes, const source_cursor& cur,
                          std::int32_t a) {
   if (notes == nullptr || encode_adhesion(a) == a) return;
+  if (notes->trace != nullptr)
+    trace_stored(*notes->trace, -1, encode_adhesion(a));
   add_warning(*notes, warning_kind::value_bent, cur.field_line,
               cur.field_column,
               "adhesion " + str(a) +
@@ -200,6 +206,8 @@ void note_signal_timer(author_notes* notes, const source_cursor& cur,
            str(encode_signal_timer(sx, tempo));
   else
     return;
+  if (sx == 2 && notes->trace != nullptr)
+    trace_stored(*notes->trace, -1, encode_signal_timer(sx, tempo));
   add_warning(*notes, warning_kind::value_bent, cur.field_line,
               cur.field_column, text);
 }
@@ -249,6 +257,8 @@ void note_off_grid(author_notes& notes, const source_cursor& cur, row_id row,
   const std::int64_t at_m = p;
   const std::int64_t below =
       at_m - (((at_m % cell_length_m) + cell_length_m) % cell_length_m);
+  // The position is the row's first field.
+  if (notes.trace != nullptr) trace_stored(*notes.trace, 0, point_metre(cell));
   add_warning(notes, warning_kind::off_grid, cur.row_first_line,
               cur.row_first_column,
               std::string(row_info(row).name) + " at " + str(p) +

@@ -2,7 +2,8 @@
 # scenario_tool lsp as an editor starts it: a child process whose standard
 # input and output are pipes. The messages of a session go in framed, and the
 # answers must come back framed: the capabilities, no diagnostics for the
-# exported scenario, an error where an edit breaks a curve row, an error
+# exported scenario, the inlay hints of a curve row and the semantic tokens
+# of the source, an error where an edit breaks a curve row, an error
 # answer to a malformed message, and status 0 after shutdown and exit. The
 # folder must hold the same files, byte for byte, afterwards. Then a header
 # line without end, which the server must give up at its bound.
@@ -32,6 +33,8 @@ broken=$(printf '%s' "$text" | sed 's/curvad3,  1900/curvad9,  1900/')
   frame '{"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{}}}'
   frame '{"jsonrpc":"2.0","method":"initialized","params":{}}'
   frame '{"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":"'"$uri"'","languageId":"scenario","version":1,"text":"'"$text"'"}}}'
+  frame '{"jsonrpc":"2.0","id":4,"method":"textDocument/inlayHint","params":{"textDocument":{"uri":"'"$uri"'"},"range":{"start":{"line":11,"character":0},"end":{"line":11,"character":100}}}}'
+  frame '{"jsonrpc":"2.0","id":5,"method":"textDocument/semanticTokens/full","params":{"textDocument":{"uri":"'"$uri"'"}}}'
   frame '{"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":{"uri":"'"$uri"'","version":2},"contentChanges":[{"text":"'"$broken"'"}]}}'
   frame '{"jsonrpc":"2.0","id":2,"method":"textDocument/hover",'
   frame '{"jsonrpc":"2.0","id":3,"method":"shutdown"}'
@@ -43,9 +46,19 @@ out=$(cat "$replies")
 fail() { echo "lsp_over_pipes: $1" >&2; printf '%s\n' "$out" | head -c 3000 >&2; exit 1; }
 [ "$status" = 0 ] || fail "status $status"
 frames=$(printf '%s' "$out" | grep -c 'Content-Length: ' || true)
-# initialize, two publishes per check (open, change), the parse error, shutdown.
-[ "$frames" = 7 ] || fail "$frames frames, 7 expected"
+# initialize, two publishes per check (open, change), the hints, the tokens,
+# the parse error, shutdown.
+[ "$frames" = 9 ] || fail "$frames frames, 9 expected"
 grep -q '"hoverProvider":true' <<<"$out" || fail "no capabilities"
+grep -q '"inlayHintProvider":true' <<<"$out" || fail "no inlay hints announced"
+grep -q '"semanticTokensProvider":{"full":true,"legend":{"tokenModifiers":\["deprecated"\],"tokenTypes":\["keyword","number","string","comment","namespace"\]}}' <<<"$out" ||
+  fail "no legend of the semantic tokens"
+# "curvad3,  1900,  550" on line 12: its start and its length, named.
+grep -q '"id":4,"jsonrpc":"2.0","result":\[{"kind":2,"label":"start:","paddingRight":true,"position":{"character":10,"line":11}},{"kind":2,"label":"length:","paddingRight":true,"position":{"character":17,"line":11}}\]' <<<"$out" ||
+  fail "no hints for the curve of line 12"
+# "[generale]", then the keyword and the number of "lunghezza percorso,    108000".
+grep -q '"id":5,"jsonrpc":"2.0","result":{"data":\[0,0,10,4,0,1,0,18,0,0,0,23,6,1,0,' <<<"$out" ||
+  fail "no semantic tokens for the first lines"
 grep -q '"diagnostics":\[\],"uri":"'"$uri"'"' <<<"$out" || fail "no clean diagnostics"
 grep -q '"code":103,"message":"'"'"'curvad9'"'"' names no curve class from 1 to 6' <<<"$out" ||
   fail "no error 103 after the edit"

@@ -11,7 +11,10 @@
 #include "tool/lsp/lsp_definition.h"
 #include "tool/lsp/lsp_diagnostics.h"
 #include "tool/lsp/lsp_hover.h"
+#include "tool/lsp/lsp_inlay.h"
+#include "tool/lsp/lsp_signature.h"
 #include "tool/lsp/lsp_symbols.h"
+#include "tool/lsp/lsp_tokens.h"
 
 namespace {
 
@@ -99,7 +102,11 @@ json capabilities() {
             {"completionProvider", {{"resolveProvider", false}}},
             {"documentSymbolProvider", true},
             {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
-            {"definitionProvider", true}}},
+            {"definitionProvider", true},
+            {"inlayHintProvider", true},
+            {"signatureHelpProvider", {{"triggerCharacters", {","}}}},
+            {"semanticTokensProvider",
+             {{"legend", semantic_tokens_legend()}, {"full", true}}}}},
           {"serverInfo",
            {{"name", "scenario_tool"}, {"version", SCENARIO_TOOL_VERSION}}}};
 }
@@ -204,8 +211,16 @@ void did_close(lsp_server& server, const json& params,
 // "error=NAME", "error", "NAME"]}, taken as the command line's -W takes
 // them, from the first to the last; they replace the settings before. A
 // setting that cannot be taken is told in the log and left out.
+// {"inlayHints": false} turns the inlay hints off, true on again; a setting
+// left out stays as it was.
 void apply_settings(lsp_server& server, const json& settings,
                     std::vector<std::string>& out) {
+  if (const json* hints = member(settings, "inlayHints")) {
+    if (hints->is_boolean())
+      server.workspace.inlay_hints = hints->get<bool>();
+    else
+      out.push_back(log_message("the setting inlayHints is not true or false"));
+  }
   const json* warnings = member(settings, "warnings");
   if (warnings == nullptr) return;
   warning_policy policy;
@@ -254,6 +269,25 @@ lsp_answer code_action_request(const lsp_server& server, const std::string& uri,
   return code_actions(server.workspace, uri, from, to);
 }
 
+// textDocument/inlayHint: the hints of params.range.
+lsp_answer hints_request(const lsp_server& server, const json& params) {
+  std::string uri;
+  (void)document_uri(params, uri);
+  const json* range = member(params, "range");
+  const json* start = range != nullptr ? member(*range, "start") : nullptr;
+  const json* end = range != nullptr ? member(*range, "end") : nullptr;
+  text_position from;
+  text_position to;
+  if (start == nullptr || end == nullptr || !position_of(*start, from) ||
+      !position_of(*end, to)) {
+    lsp_answer a;
+    a.error_code = invalid_params;
+    a.error = "textDocument/inlayHint without a range";
+    return a;
+  }
+  return inlay_hints(server.workspace, uri, from, to);
+}
+
 // The requests on one document: the answer of the feature.
 lsp_answer document_request(const lsp_server& server, const std::string& method,
                             const json& params) {
@@ -268,6 +302,9 @@ lsp_answer document_request(const lsp_server& server, const std::string& method,
     return document_symbols(server.workspace, uri);
   if (method == "textDocument/codeAction")
     return code_action_request(server, uri, params);
+  if (method == "textDocument/semanticTokens/full")
+    return semantic_tokens(server.workspace, uri);
+  if (method == "textDocument/inlayHint") return hints_request(server, params);
   text_position at;
   const json* position = member(params, "position");
   if (position == nullptr || !position_of(*position, at)) {
@@ -277,6 +314,8 @@ lsp_answer document_request(const lsp_server& server, const std::string& method,
   }
   if (method == "textDocument/definition")
     return definition(server.workspace, uri, at);
+  if (method == "textDocument/signatureHelp")
+    return signature_help(server.workspace, uri, at);
   return method == "textDocument/hover" ? hover(server.workspace, uri, at)
                                         : completion(server.workspace, uri, at);
 }
@@ -286,7 +325,10 @@ bool is_document_request(const std::string& method) {
          method == "textDocument/completion" ||
          method == "textDocument/documentSymbol" ||
          method == "textDocument/codeAction" ||
-         method == "textDocument/definition";
+         method == "textDocument/definition" ||
+         method == "textDocument/inlayHint" ||
+         method == "textDocument/signatureHelp" ||
+         method == "textDocument/semanticTokens/full";
 }
 
 void handle_request(lsp_server& server, const json& id,

@@ -45,6 +45,8 @@ struct lsp_workspace {
   bool read_disk = true;
   // The warnings the editor's settings turn off or count as errors.
   warning_policy warnings;
+  // The editor's setting inlayHints: false leaves the hints out.
+  bool inlay_hints = true;
 };
 
 // Documents. open_document holds a new document (or replaces one at the
