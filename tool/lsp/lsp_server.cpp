@@ -8,6 +8,7 @@
 #include "tool/json/json_input.h"
 #include "tool/lsp/lsp_completion.h"
 #include "tool/lsp/lsp_diagnostics.h"
+#include "tool/lsp/lsp_formatting.h"
 #include "tool/lsp/lsp_hover.h"
 #include "tool/lsp/lsp_symbols.h"
 
@@ -95,7 +96,8 @@ json capabilities() {
               {"save", {{"includeText", false}}}}},
             {"hoverProvider", true},
             {"completionProvider", {{"resolveProvider", false}}},
-            {"documentSymbolProvider", true}}},
+            {"documentSymbolProvider", true},
+            {"documentFormattingProvider", true}}},
           {"serverInfo",
            {{"name", "scenario_tool"}, {"version", SCENARIO_TOOL_VERSION}}}};
 }
@@ -244,6 +246,8 @@ lsp_answer document_request(const lsp_server& server, const std::string& method,
   }
   if (method == "textDocument/documentSymbol")
     return document_symbols(server.workspace, uri);
+  if (method == "textDocument/formatting")
+    return format_document(server.workspace, uri);
   text_position at;
   const json* position = member(params, "position");
   if (position == nullptr || !position_of(*position, at)) {
@@ -258,7 +262,8 @@ lsp_answer document_request(const lsp_server& server, const std::string& method,
 bool is_document_request(const std::string& method) {
   return method == "textDocument/hover" ||
          method == "textDocument/completion" ||
-         method == "textDocument/documentSymbol";
+         method == "textDocument/documentSymbol" ||
+         method == "textDocument/formatting";
 }
 
 void handle_request(lsp_server& server, const json& id,
