@@ -41,7 +41,7 @@ std::vector<mistake> mistakes() {
        "D/MyLine_linea.txt:10:12: warning: gradient at 1200 m lies past the "
        "line's end at 1000 m: it is laid on the 7000 m the track runs on "
        "beyond the end [-Wpast-line-end]\n"
-       "  10 | pendenza,  1200,    4\n"
+       "  10 | pendenza,  1200,   4\n"
        "     |            ^~~~\n"
        "D/MyLine_R123-.txt:19:14: warning: station at 2500 m lies past the "
        "line's end at 1000 m: it is laid on the 7000 m the track runs on "
@@ -298,14 +298,14 @@ std::vector<mistake> mistakes() {
        2},
       {"speed limit above the highest",
        T,
-       "velocita,     0,    80",
-       "velocita,     0,    1300",
+       "velocita,   0,    80",
+       "velocita,   0,    1300",
        {},
-       "D/MyLine_R123-.txt:15:21: error 25: speed limit: 1300 km/h is above "
+       "D/MyLine_R123-.txt:15:19: error 25: speed limit: 1300 km/h is above "
        "1275 km/h, the highest speed limit (speed limits are kept in units of "
        "5 km/h in one byte: 1276 and 1277 km/h are kept as 1275)\n"
-       "  15 | velocita,     0,    1300\n"
-       "     |                     ^~~~\n"
+       "  15 | velocita,   0,    1300\n"
+       "     |                   ^~~~\n"
        "1 error(s), 0 warning(s)\n",
        1,
        1},

@@ -10,6 +10,7 @@
 #include "tool/cli/dump_command.h"
 #include "tool/cli/explain.h"
 #include "tool/cli/export_command.h"
+#include "tool/cli/fmt_command.h"
 #include "tool/cli/new_scenario.h"
 #include "tool/cli/pack_command.h"
 #include "tool/cli/plot_command.h"
@@ -28,6 +29,7 @@ struct tool_commands {
   plot_options plot_o;
   explain_options explain_o;
   new_options new_o;
+  fmt_options fmt_o;
   view_command_options view_o;
   CLI::App* export_command = nullptr;
   CLI::App* compile_command = nullptr;
@@ -37,13 +39,14 @@ struct tool_commands {
   CLI::App* plot_command = nullptr;
   CLI::App* explain_command = nullptr;
   CLI::App* new_command = nullptr;
+  CLI::App* fmt_command = nullptr;
   CLI::App* lsp_command = nullptr;
   CLI::App* view_command = nullptr;
 
   std::vector<CLI::App*> all() const {
     return {export_command, compile_command, check_command,   dump_command,
             pack_command,   plot_command,    explain_command, new_command,
-            lsp_command,    view_command};
+            fmt_command,    lsp_command,     view_command};
   }
   std::vector<std::string> names() const {
     std::vector<std::string> list;
@@ -85,6 +88,7 @@ void add_commands(CLI::App& app, tool_commands& c) {
   c.plot_command = add_plot_command(app, c.plot_o);
   c.explain_command = add_explain_command(app, c.explain_o);
   c.new_command = add_new_command(app, c.new_o);
+  c.fmt_command = add_fmt_command(app, c.fmt_o);
   c.lsp_command = add_lsp_command(app);
   c.view_command = add_view_command(app, c.view_o);
   CLI::App* compile_command = c.compile_command;
@@ -99,7 +103,8 @@ void add_commands(CLI::App& app, tool_commands& c) {
       "then writes no file unless --write-on-error), 2 stopped (no output, a "
       "file fault, or bad arguments); check: 0 or 1; dump, pack and plot: 0, "
       "or 2 "
-      "for a file they cannot read.");
+      "for a file they cannot read; fmt: 0, 1 with --check for a file not "
+      "laid out, or 2 for a file it cannot read or write.");
   compile_command->footer(
       "Exit status: 0 clean, 1 an error (no file is written unless "
       "--write-on-error), 2 stopped (no output, a file fault, or bad "
@@ -195,6 +200,7 @@ int dispatch(const tool_commands& c, std::ostream& out, std::ostream& err) {
   if (c.plot_command->parsed()) return run_plot(c.plot_o, out, err);
   if (c.explain_command->parsed()) return run_explain(c.explain_o, out, err);
   if (c.new_command->parsed()) return run_new(c.new_o, err);
+  if (c.fmt_command->parsed()) return run_fmt(c.fmt_o, out, err);
   if (c.lsp_command->parsed()) return run_lsp(std::cin, out, err);
   if (c.view_command->parsed()) return run_view_command(c.view_o, out, err);
   return run_compile(c.compile_o, out, err);

@@ -118,7 +118,8 @@ TEST(lsp_hover, every_character_of_every_field_names_what_explain_shows) {
   }
 }
 
-// The clock row as `new` writes it, "orologio,    8    0    0": three
+// The clock row as `new` writes it, "orologio,     8               0
+// 0 ": three
 // numbers apart by blanks. Hover on each names its own field, with its
 // range, through the protocol's request.
 TEST(lsp_hover, blank_separated_numbers_are_fields_of_their_own) {
@@ -135,7 +136,8 @@ TEST(lsp_hover, blank_separated_numbers_are_fields_of_their_own) {
          line_text(text, lines, row).rfind("orologio,", 0) != 0)
     ++row;
   ASSERT_LT(row, line_count(lines));
-  ASSERT_EQ(line_text(text, lines, row), "orologio,    8    0    0");
+  ASSERT_EQ(line_text(text, lines, row),
+            "orologio,     8               0             0 ");
   lsp_workspace ws;
   const std::string uri = uri_of_path(dir.file(train));
   open_document(ws, uri, 1, text);
@@ -144,10 +146,10 @@ TEST(lsp_hover, blank_separated_numbers_are_fields_of_their_own) {
     std::int32_t character, from, to;
     const char* field;
   } cases[] = {
-      {13, 13, 14, "field 1 of 3, **hours**"},
-      {15, 18, 19, "field 2 of 3, **minutes**"},  // a blank before it
-      {18, 18, 19, "field 2 of 3, **minutes**"},
-      {23, 23, 24, "field 3 of 3, **seconds**"},
+      {14, 14, 15, "field 1 of 3, **hours**"},
+      {16, 30, 31, "field 2 of 3, **minutes**"},  // a blank before it
+      {30, 30, 31, "field 2 of 3, **minutes**"},
+      {44, 44, 45, "field 3 of 3, **seconds**"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.character);

@@ -10,6 +10,7 @@
 #include "tool/lsp/lsp_completion.h"
 #include "tool/lsp/lsp_definition.h"
 #include "tool/lsp/lsp_diagnostics.h"
+#include "tool/lsp/lsp_formatting.h"
 #include "tool/lsp/lsp_hover.h"
 #include "tool/lsp/lsp_inlay.h"
 #include "tool/lsp/lsp_signature.h"
@@ -106,7 +107,8 @@ json capabilities() {
             {"inlayHintProvider", true},
             {"signatureHelpProvider", {{"triggerCharacters", {","}}}},
             {"semanticTokensProvider",
-             {{"legend", semantic_tokens_legend()}, {"full", true}}}}},
+             {{"legend", semantic_tokens_legend()}, {"full", true}}},
+            {"documentFormattingProvider", true}}},
           {"serverInfo",
            {{"name", "scenario_tool"}, {"version", SCENARIO_TOOL_VERSION}}}};
 }
@@ -305,6 +307,8 @@ lsp_answer document_request(const lsp_server& server, const std::string& method,
   if (method == "textDocument/semanticTokens/full")
     return semantic_tokens(server.workspace, uri);
   if (method == "textDocument/inlayHint") return hints_request(server, params);
+  if (method == "textDocument/formatting")
+    return format_document(server.workspace, uri);
   text_position at;
   const json* position = member(params, "position");
   if (position == nullptr || !position_of(*position, at)) {
@@ -328,7 +332,8 @@ bool is_document_request(const std::string& method) {
          method == "textDocument/definition" ||
          method == "textDocument/inlayHint" ||
          method == "textDocument/signatureHelp" ||
-         method == "textDocument/semanticTokens/full";
+         method == "textDocument/semanticTokens/full" ||
+         method == "textDocument/formatting";
 }
 
 void handle_request(lsp_server& server, const json& id,

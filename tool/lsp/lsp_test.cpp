@@ -726,6 +726,49 @@ TEST(lsp, a_request_on_an_unopened_file_reads_only_a_source_of_an_open_pair) {
   }
 }
 
+// Formatting answers an edit per line it lays out, each over the whole
+// line in the editor's units (a UTF-8 label counts as its characters), and
+// writes no file; the exported sources need none. The server says it
+// formats.
+TEST(lsp, formatting_answers_an_edit_per_line_laid_out) {
+  exported_scenario s;
+  lsp_client fresh;
+  EXPECT_EQ(
+      fresh.request("initialize", json::object())["result"]["capabilities"]
+                                                 ["documentFormattingProvider"],
+      true);
+  const json whole = {{"textDocument", {{"uri", s.train_uri}}},
+                      {"options", {{"tabSize", 4}, {"insertSpaces", true}}}};
+  s.client.open(s.train_uri, s.train_text);
+  EXPECT_EQ(s.client.request("textDocument/formatting", whole)["result"],
+            json::array());
+
+  const std::string speed = "velocita,1700 ,\t75";
+  const std::string station =
+      "stazione,200,2,800,1,1,0,4,1,0,2,1,1,1,18,44,0,FORL\xC3\x8C";
+  const std::string messy =
+      with(with(s.train_text, "velocita,    1700,    75", speed),
+           "stazione,     200,  2,  800,  1, 1, 0,  4,1,0,  2,1,1,    1,  "
+           "18,44, 0, CENDRA",
+           station);
+  s.client.change(s.train_uri, messy);
+  const json edits =
+      s.client.request("textDocument/formatting", whole)["result"];
+  const auto line_of = [&](const std::string& text) {
+    const std::string before = messy.substr(0, messy.find(text));
+    return static_cast<int>(std::count(before.begin(), before.end(), '\n'));
+  };
+  const json expected =
+      json::array({{{"range", range(line_of(speed), 0, 18)},
+                    {"newText", "velocita,    1700,    75"}},
+                   {{"range", range(line_of(station), 0, 52)},
+                    {"newText",
+                     "stazione,     200,  2,  800,  1, 1, 0,  4,1,0,  "
+                     "2,1,1,    1,  18,44, 0, FORL\xC3\x8C"}}});
+  EXPECT_EQ(edits, expected);
+  EXPECT_EQ(s.dir.read(train_source), s.train_text);
+}
+
 // The fuzz target's hand-made seeds and kept findings, through its check: a
 // whole session of every method, and frames broken in every way the framing
 // knows. What a campaign merged in is run by the fuzzer itself.

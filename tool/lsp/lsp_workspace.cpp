@@ -248,3 +248,19 @@ void trace_pair(const lsp_workspace& ws, const source_pair& pair,
                 bool keep_going, field_trace& trace) {
   (void)trace_sources(pair_settings(ws, pair), trace, keep_going);
 }
+
+std::optional<std::string> partner_bytes(const lsp_workspace& ws,
+                                         const source_pair& pair) {
+  const std::string name = pair.which == error_source::line_source
+                               ? train_name(pair)
+                               : line_name(pair);
+  if (const lsp_document* d = held_document(ws, pair.dir, name))
+    return d->text.bytes;
+  if (!ws.read_disk) return std::nullopt;
+  platform_files files;
+  files.directory = pair.dir.empty() ? "." : pair.dir;
+  std::string bytes;
+  if (!file_exists(files, name) || !read_file(files, name, bytes).ok())
+    return std::nullopt;
+  return bytes;
+}

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,3 +117,9 @@ pair_check check_pair(const lsp_workspace& ws, const source_pair& pair);
 // reading goes on past each faulty row, so an outline survives an error.
 void trace_pair(const lsp_workspace& ws, const source_pair& pair,
                 bool keep_going, field_trace& trace);
+
+// The bytes of the other source of a document's pair: the editor's text
+// when it holds it, else its file, when the disk may be read; none when
+// there is neither.
+std::optional<std::string> partner_bytes(const lsp_workspace& ws,
+                                         const source_pair& pair);
