@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tool/authoring/tool_version.h"
 #include "tool/cli/compile_options.h"
 #include "tool/cli/dump_command.h"
 #include "tool/cli/explain.h"
@@ -79,8 +80,8 @@ void add_compile_and_check(CLI::App& app, tool_commands& c) {
 void add_commands(CLI::App& app, tool_commands& c) {
   app.require_subcommand(1);
   app.set_version_flag("--version", std::string(program_name) + " " +
-                                        SCENARIO_TOOL_VERSION + " (" +
-                                        SCENARIO_TOOL_COMMIT + ")");
+                                        scenario_tool_version + " (" +
+                                        scenario_tool_commit + ")");
   c.export_command = add_export_command(app, c.export_o);
   add_compile_and_check(app, c);
   c.dump_command = add_dump_command(app, c.dump_o);

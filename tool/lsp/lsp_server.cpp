@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "tool/authoring/tool_version.h"
 #include "tool/json/json_input.h"
 #include "tool/lsp/lsp_actions.h"
 #include "tool/lsp/lsp_completion.h"
@@ -110,7 +111,7 @@ json capabilities() {
              {{"legend", semantic_tokens_legend()}, {"full", true}}},
             {"documentFormattingProvider", true}}},
           {"serverInfo",
-           {{"name", "scenario_tool"}, {"version", SCENARIO_TOOL_VERSION}}}};
+           {{"name", "scenario_tool"}, {"version", scenario_tool_version}}}};
 }
 
 void publish(const lsp_server& server, const std::string& uri,
