@@ -18,56 +18,12 @@
 #include "test/temp_dir.h"
 #include "test/tool_run.h"
 #include "tool/lsp/lsp_server.h"
+#include "tool/lsp/lsp_test_client.h"
 #include "tool/lsp/lsp_text.h"
 
 namespace {
 
 using json = nlohmann::json;
-
-struct lsp_client {
-  lsp_server server;
-  int id = 0;
-
-  std::vector<json> send(const json& message) {
-    std::vector<std::string> out;
-    handle_message(server, message.dump(), out);
-    std::vector<json> replies;
-    for (const std::string& m : out) replies.push_back(json::parse(m));
-    return replies;
-  }
-  json request(const std::string& method, const json& params) {
-    const std::vector<json> replies = send({{"jsonrpc", "2.0"},
-                                            {"id", ++id},
-                                            {"method", method},
-                                            {"params", params}});
-    for (const json& r : replies)
-      if (r.contains("id") && r["id"] == id) return r;
-    return nullptr;
-  }
-  std::map<std::string, json> notify(const std::string& method,
-                                     const json& params) {
-    std::map<std::string, json> published;
-    for (const json& m :
-         send({{"jsonrpc", "2.0"}, {"method", method}, {"params", params}}))
-      if (m.value("method", "") == "textDocument/publishDiagnostics")
-        published[m["params"]["uri"]] = m["params"]["diagnostics"];
-    return published;
-  }
-  std::map<std::string, json> open(const std::string& uri,
-                                   const std::string& text) {
-    return notify("textDocument/didOpen", {{"textDocument",
-                                            {{"uri", uri},
-                                             {"languageId", "scenario"},
-                                             {"version", 1},
-                                             {"text", text}}}});
-  }
-  std::map<std::string, json> change(const std::string& uri,
-                                     const std::string& text) {
-    return notify("textDocument/didChange",
-                  {{"textDocument", {{"uri", uri}, {"version", ++id}}},
-                   {"contentChanges", json::array({{{"text", text}}})}});
-  }
-};
 
 // A pair of sources in a folder of its own, both open in a server.
 struct open_pair {

@@ -130,8 +130,9 @@ lsp_answer definition(const lsp_workspace& ws, const std::string& uri,
     a.result = std::move(*noted);
     return a;
   }
-  field_trace trace;
-  trace_pair(ws, r.pair, true, trace);
+  const std::shared_ptr<const field_trace> traced =
+      pair_trace(ws, r.pair, true);
+  const field_trace& trace = *traced;
   const traced_field* f = field_under(
       trace, r.pair.which,
       line_text(d->text.bytes, lines, static_cast<std::size_t>(at.line)),

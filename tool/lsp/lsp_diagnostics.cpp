@@ -1,5 +1,6 @@
 #include "tool/lsp/lsp_diagnostics.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "tool/lsp/lsp_answer.h"
@@ -82,6 +83,24 @@ void add_wide_characters(const editor_text& text, published& to) {
     if (!to.full()) to.list.push_back(wide_character_diagnostic(text, w));
 }
 
+// A warning at each line where a save would change the file's bytes.
+void add_disk_differences(const shown_source& s, published& to) {
+  if (s.unlike_disk == nullptr) return;
+  for (const disk_difference& d : *s.unlike_disk) {
+    if (to.full()) return;
+    const std::int32_t from = utf16_column(*s.text, d.line, d.column);
+    const std::int32_t to_column =
+        utf16_column(*s.text, d.line,
+                     d.column + static_cast<std::int32_t>(
+                                    std::max<std::size_t>(d.saved.size(), 1)));
+    to.list.push_back({{"range", range_json(d.line, from, d.line, to_column)},
+                       {"severity", 2},
+                       {"source", "scenario_tool"},
+                       {"code", "encoding"},
+                       {"message", difference_message(d)}});
+  }
+}
+
 }  // namespace
 
 json published_diagnostic(const diagnostic& d, const pair_check& c) {
@@ -134,6 +153,8 @@ std::vector<json> pair_diagnostics(const lsp_workspace& ws,
   }
   add_wide_characters(*c.line.text, line_list);
   add_wide_characters(*c.train.text, train_list);
+  add_disk_differences(c.line, line_list);
+  add_disk_differences(c.train, train_list);
   return {{{"uri", c.line.uri}, {"diagnostics", line_list.closed()}},
           {{"uri", c.train.uri}, {"diagnostics", train_list.closed()}}};
 }

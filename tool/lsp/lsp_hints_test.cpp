@@ -15,6 +15,7 @@
 #include "test/temp_dir.h"
 #include "test/tool_run.h"
 #include "tool/lsp/lsp_server.h"
+#include "tool/lsp/lsp_test_client.h"
 #include "tool/lsp/lsp_text.h"
 
 namespace {
@@ -25,42 +26,7 @@ const std::string line_source = "Cendra_Gelsio2_linea.txt";
 const std::string train_source = "Cendra_Gelsio2_EC 482-.txt";
 
 // A server in-process and what it answers.
-struct hints_client {
-  lsp_server server;
-  int id = 0;
-
-  std::vector<json> send(const json& message) {
-    std::vector<std::string> out;
-    handle_message(server, message.dump(), out);
-    std::vector<json> replies;
-    for (const std::string& m : out) replies.push_back(json::parse(m));
-    return replies;
-  }
-  json request(const std::string& method, const json& params) {
-    for (const json& r : send({{"jsonrpc", "2.0"},
-                               {"id", ++id},
-                               {"method", method},
-                               {"params", params}}))
-      if (r.contains("id") && r["id"] == id) return r;
-    return nullptr;
-  }
-  std::vector<json> notify(const std::string& method, const json& params) {
-    return send({{"jsonrpc", "2.0"}, {"method", method}, {"params", params}});
-  }
-  // The diagnostics of `uri` published on opening it.
-  json open(const std::string& uri, const std::string& text) {
-    json diagnostics;
-    for (const json& m :
-         notify("textDocument/didOpen", {{"textDocument",
-                                          {{"uri", uri},
-                                           {"languageId", "scenario"},
-                                           {"version", 1},
-                                           {"text", text}}}}))
-      if (m.value("method", "") == "textDocument/publishDiagnostics" &&
-          m["params"]["uri"] == uri)
-        diagnostics = m["params"]["diagnostics"];
-    return diagnostics;
-  }
+struct hints_client : lsp_client {
   json hints(const std::string& uri, int from_line, int from, int to_line,
              int to) {
     return request(
@@ -71,10 +37,7 @@ struct hints_client {
            {"end", {{"line", to_line}, {"character", to}}}}}})["result"];
   }
   json signature(const std::string& uri, int line, int character) {
-    return request(
-        "textDocument/signatureHelp",
-        {{"textDocument", {{"uri", uri}}},
-         {"position", {{"line", line}, {"character", character}}}})["result"];
+    return at("textDocument/signatureHelp", uri, line, character)["result"];
   }
   json tokens(const std::string& uri) {
     return request("textDocument/semanticTokens/full",
@@ -133,7 +96,7 @@ TEST(lsp_hints, each_data_field_is_named_and_a_bent_value_shows_what_is_kept) {
   std::string text = with(s.train_text, "velocita,   20000,    85",
                           "velocita,   20000,    82");
   text = with(text, "segnale,    3500,", "segnale,    1020,");
-  ASSERT_FALSE(has_error(s.client.open(s.train_uri, text)));
+  ASSERT_FALSE(has_error(s.client.open(s.train_uri, text)[s.train_uri]));
 
   // "velocita,    6100,   110" and "velocita,   20000,    82".
   const json speeds = s.client.hints(s.train_uri, 10, 0, 11, 100);
@@ -204,7 +167,7 @@ TEST(lsp_hints, the_setting_turns_the_hints_off_and_on) {
   EXPECT_EQ(s.client.hints(s.train_uri, 0, 0, 100, 0), json::array());
 
   bool warned = false;
-  for (const json& m : s.client.notify(
+  for (const json& m : s.client.messages(
            "workspace/didChangeConfiguration",
            {{"settings",
              {{"scenario_tool",
@@ -218,8 +181,9 @@ TEST(lsp_hints, the_setting_turns_the_hints_off_and_on) {
 
   // A setting that is no boolean is told in the log and changes nothing.
   bool logged = false;
-  for (const json& m : s.client.notify("workspace/didChangeConfiguration",
-                                       {{"settings", {{"inlayHints", "no"}}}}))
+  for (const json& m :
+       s.client.messages("workspace/didChangeConfiguration",
+                         {{"settings", {{"inlayHints", "no"}}}}))
     logged = logged || (m.value("method", "") == "window/logMessage" &&
                         m["params"]["message"].get<std::string>().find(
                             "inlayHints") != std::string::npos);
@@ -235,7 +199,7 @@ TEST(lsp_signature, the_active_parameter_is_the_field_under_the_cursor) {
   // typed, whose comma at the line's end leaves an empty field after it.
   const std::string typing = "\r\nsegnale,    9000,   2,";
   const std::string text = with(s.train_text, "[codici]", "[codici]" + typing);
-  ASSERT_FALSE(s.client.open(s.train_uri, text).is_null());
+  ASSERT_FALSE(s.client.open(s.train_uri, text)[s.train_uri].is_null());
   int typed_line = 0;
   for (std::size_t at = text.find("segnale,    9000"); at > 0; --at)
     if (text[at - 1] == '\n') ++typed_line;

@@ -82,8 +82,9 @@ lsp_answer hover(const lsp_workspace& ws, const std::string& uri,
       line_text(d->text.bytes, lines, static_cast<std::size_t>(at.line));
   const std::int32_t column = byte_column(d->text, at.line, at.character) + 1;
 
-  field_trace trace;
-  trace_pair(ws, r.pair, false, trace);
+  const std::shared_ptr<const field_trace> traced =
+      pair_trace(ws, r.pair, false);
+  const field_trace& trace = *traced;
   const traced_field* f =
       field_under(trace, r.pair.which, line, at.line + 1, column);
   if (f == nullptr) return a;

@@ -54,8 +54,8 @@ void hover_every_field(const temp_dir& dir, const field_trace& truth,
   source_pair pair;
   EXPECT_TRUE(find_pair(ws, d, pair));
   EXPECT_EQ(pair.which, source.which);
-  field_trace served;
-  trace_pair(ws, pair, false, served);
+  const std::shared_ptr<const field_trace> kept = pair_trace(ws, pair, false);
+  const field_trace& served = *kept;
   const line_index lines = index_lines(d.text.bytes);
   for (const traced_field& f : truth.fields) {
     if (f.source != source.which || f.end_column <= f.column) continue;

@@ -58,8 +58,9 @@ lsp_answer inlay_hints(const lsp_workspace& ws, const std::string& uri,
   lsp_answer a;
   a.result = json::array();
   if (!ws.inlay_hints || !r.is_source || !r.pair.fault.empty()) return a;
-  field_trace trace;
-  trace_pair(ws, r.pair, true, trace);
+  const std::shared_ptr<const field_trace> traced =
+      pair_trace(ws, r.pair, true);
+  const field_trace& trace = *traced;
   const editor_text& text = r.document().text;
   for (const traced_field& f : trace.fields) {
     const std::int32_t line = f.line - 1;

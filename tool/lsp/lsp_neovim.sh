@@ -5,7 +5,10 @@
 # fix of a misspelt curve keyword and goes to the definition of a station's
 # name. The diagnostics Neovim holds after each step, the actions offered and
 # the place the definition leads to must be exactly these; the folder must
-# hold the same files afterwards. Skips (77) when nvim is missing.
+# hold the same files afterwards. Then Neovim starts again with the README's
+# init.lua (lsp_neovim_latin1.lua): a Latin-1 source opens and saves byte
+# for byte, a note arrives as related information, and a new source is
+# written in Latin-1. Skips (77) when nvim is missing.
 #
 # usage: lsp_neovim.sh PATH/TO/scenario_tool
 set -euo pipefail
@@ -49,4 +52,46 @@ if [ "$(cat "$work/result")" != "$expected" ]; then
   exit 1
 fi
 [ "$before" = "$(listing)" ] || { echo "lsp_neovim: the folder changed" >&2; exit 1; }
+
+# The README's init.lua, as an author puts it in place, with scenario_tool
+# on PATH: a train source whose station name is Latin-1 opens and is saved
+# in Latin-1 byte for byte, with no diagnostic; a note travels as related
+# information; a new source is created in Latin-1.
+awk '/^Neovim \(0.7 and later\), in `init.lua`/ { found = 1 }
+     found && /^```$/ && lua { exit }
+     lua { print }
+     found && /^```lua$/ { lua = 1 }' "$here/../../README.md" >"$work/init.lua"
+grep -q buf_attach_client "$work/init.lua" ||
+  { echo "lsp_neovim: no init.lua found in the README" >&2; exit 1; }
+mkdir "$work/latin1"
+"$tool" export --dir "$work/latin1" >/dev/null
+latin1_train="$work/latin1/Cendra_Gelsio2_EC 482-.txt"
+LC_ALL=C sed -i 's/CENDRA/CEND\xC8RA/' "$latin1_train"
+cp "$latin1_train" "$work/train.before"
+tool_dir=$(cd "$(dirname "$tool")" && pwd)
+(cd "$work/latin1" &&
+  PATH="$tool_dir:$PATH" LSP_TRAIN="$latin1_train" LSP_NEW="$work/latin1/Nuovo_linea.txt" \
+    LSP_RESULT="$work/result2" HOME="$work" \
+    timeout 120 nvim --headless -n -i NONE -u "$work/init.lua" \
+    -c "luafile $here/lsp_neovim_latin1.lua" </dev/null >/dev/null 2>"$work/nvim2.err") ||
+  { echo "lsp_neovim: nvim with the README's init.lua ended with $?" >&2
+    cat "$work/result2" "$work/nvim2.err" >&2 || true; exit 1; }
+signal_line=$(grep -n '^segnale,    5000,' "$latin1_train" | cut -d: -f1)
+expected="encoding: latin1
+open: none
+taken: $((signal_line - 1)):12 16 [$((signal_line - 2)):0 the cell at 3500 m already holds the signal of this row]
+restored: none
+saved: none
+new file: latin1"
+if [ "$(cat "$work/result2")" != "$expected" ]; then
+  echo "lsp_neovim: with the README's init.lua, Neovim holds other diagnostics:" >&2
+  diff <(printf '%s\n' "$expected") "$work/result2" >&2 || true
+  exit 1
+fi
+cmp "$work/train.before" "$latin1_train" ||
+  { echo "lsp_neovim: saving changed the Latin-1 source's bytes" >&2; exit 1; }
+[ "$(LC_ALL=C od -An -tx1 "$work/latin1/Nuovo_linea.txt" | tr -d ' \n')" = \
+  "$(printf '%s' '- Stazione di Cend' | od -An -tx1 | tr -d ' \n')c872610a" ] ||
+  { echo "lsp_neovim: the new source is not Latin-1:" >&2
+    od -c "$work/latin1/Nuovo_linea.txt" >&2; exit 1; }
 echo "lsp_neovim: ok"

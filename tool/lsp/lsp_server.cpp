@@ -214,8 +214,10 @@ void did_close(lsp_server& server, const json& params,
 // "error=NAME", "error", "NAME"]}, taken as the command line's -W takes
 // them, from the first to the last; they replace the settings before. A
 // setting that cannot be taken is told in the log and left out.
-// {"inlayHints": false} turns the inlay hints off, true on again; a setting
-// left out stays as it was.
+// {"inlayHints": false} turns the inlay hints off, true on again.
+// {"encoding": "latin1"} or "utf-8" says what the editor saves a file of
+// ASCII alone in (the open documents are read against their files again).
+// A setting left out stays as it was.
 void apply_settings(lsp_server& server, const json& settings,
                     std::vector<std::string>& out) {
   if (const json* hints = member(settings, "inlayHints")) {
@@ -223,6 +225,19 @@ void apply_settings(lsp_server& server, const json& settings,
       server.workspace.inlay_hints = hints->get<bool>();
     else
       out.push_back(log_message("the setting inlayHints is not true or false"));
+  }
+  if (const json* encoding = member(settings, "encoding")) {
+    const std::string name =
+        encoding->is_string() ? encoding->get<std::string>() : "";
+    if (name == "latin1" || name == "latin-1" || name == "iso-8859-1")
+      server.workspace.editor_encoding = file_encoding::single_byte;
+    else if (name == "utf-8" || name == "utf8")
+      server.workspace.editor_encoding = file_encoding::utf8;
+    else
+      out.push_back(
+          log_message("the setting encoding is not \"latin1\" or \"utf-8\""));
+    for (auto& [uri, document] : server.workspace.documents)
+      document_saved(server.workspace, document);
   }
   const json* warnings = member(settings, "warnings");
   if (warnings == nullptr) return;

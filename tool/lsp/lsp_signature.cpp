@@ -77,8 +77,9 @@ lsp_answer signature_help(const lsp_workspace& ws, const std::string& uri,
   const std::string_view line =
       line_text(d->text.bytes, lines, static_cast<std::size_t>(at.line));
   const std::int32_t column = byte_column(d->text, at.line, at.character) + 1;
-  field_trace trace;
-  trace_pair(ws, r.pair, true, trace);
+  const std::shared_ptr<const field_trace> traced =
+      pair_trace(ws, r.pair, true);
+  const field_trace& trace = *traced;
   const traced_field* f =
       field_at(trace, r.pair.which, line, at.line + 1, column);
   // In a row's keyword, completion helps; past a row, there is none.

@@ -138,8 +138,9 @@ lsp_answer document_symbols(const lsp_workspace& ws, const std::string& uri) {
   lsp_answer a;
   a.result = json::array();
   if (!r.is_source || !r.pair.fault.empty()) return a;
-  field_trace trace;
-  trace_pair(ws, r.pair, true, trace);
+  const std::shared_ptr<const field_trace> traced =
+      pair_trace(ws, r.pair, true);
+  const field_trace& trace = *traced;
   outline o{d->text, {}, {}};
   for (const traced_field& f : trace.fields)
     if (f.source == r.pair.which) add_field(o, f);

@@ -24,6 +24,7 @@
 #include "test/tool_run.h"
 #include "tool/lsp/lsp_diagnostics.h"
 #include "tool/lsp/lsp_server.h"
+#include "tool/lsp/lsp_test_client.h"
 #include "tool/lsp/lsp_text.h"
 
 namespace {
@@ -32,59 +33,6 @@ using json = nlohmann::json;
 
 const std::string line_source = "Cendra_Gelsio2_linea.txt";
 const std::string train_source = "Cendra_Gelsio2_EC 482-.txt";
-
-// A server and what it sent back, message by message.
-struct lsp_client {
-  lsp_server server;
-
-  std::vector<json> send(const json& message) {
-    std::vector<std::string> out;
-    handle_message(server, message.dump(), out);
-    std::vector<json> replies;
-    for (const std::string& m : out) replies.push_back(json::parse(m));
-    return replies;
-  }
-  json request(const std::string& method, const json& params) {
-    const std::vector<json> replies = send({{"jsonrpc", "2.0"},
-                                            {"id", ++id},
-                                            {"method", method},
-                                            {"params", params}});
-    for (const json& r : replies)
-      if (r.contains("id") && r["id"] == id) return r;
-    return nullptr;
-  }
-  // The diagnostics published after a notification, by URI.
-  std::map<std::string, json> notify(const std::string& method,
-                                     const json& params) {
-    std::map<std::string, json> published;
-    for (const json& m :
-         send({{"jsonrpc", "2.0"}, {"method", method}, {"params", params}}))
-      if (m.value("method", "") == "textDocument/publishDiagnostics")
-        published[m["params"]["uri"]] = m["params"]["diagnostics"];
-    return published;
-  }
-  std::map<std::string, json> open(const std::string& uri,
-                                   const std::string& text) {
-    return notify("textDocument/didOpen", {{"textDocument",
-                                            {{"uri", uri},
-                                             {"languageId", "scenario"},
-                                             {"version", 1},
-                                             {"text", text}}}});
-  }
-  std::map<std::string, json> change(const std::string& uri,
-                                     const std::string& text) {
-    return notify("textDocument/didChange",
-                  {{"textDocument", {{"uri", uri}, {"version", ++id}}},
-                   {"contentChanges", json::array({{{"text", text}}})}});
-  }
-  json at(const std::string& method, const std::string& uri, int line,
-          int character) {
-    return request(method,
-                   {{"textDocument", {{"uri", uri}}},
-                    {"position", {{"line", line}, {"character", character}}}});
-  }
-  int id = 0;
-};
 
 // The embedded scenario exported into a folder, and an initialized server.
 struct exported_scenario {

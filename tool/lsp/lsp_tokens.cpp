@@ -75,8 +75,9 @@ lsp_answer semantic_tokens(const lsp_workspace& ws, const std::string& uri) {
   lsp_answer a;
   a.result = {{"data", json::array()}};
   if (!r.is_source || !r.pair.fault.empty()) return a;
-  field_trace trace;
-  trace_pair(ws, r.pair, true, trace);
+  const std::shared_ptr<const field_trace> traced =
+      pair_trace(ws, r.pair, true);
+  const field_trace& trace = *traced;
   const editor_text& text = r.document().text;
   std::vector<token> tokens;
   for (const traced_field& f : trace.fields) {

@@ -23,16 +23,27 @@ const lsp_document* held_document(const lsp_workspace& ws,
   return nullptr;
 }
 
-// How the file of a document holds its text (see the header): single bytes
-// when it exists and its bytes are no UTF-8, else UTF-8, as editors save.
-file_encoding encoding_on_disk(const lsp_workspace& ws, const lsp_document& d) {
-  if (!ws.read_disk || d.dir.empty()) return file_encoding::utf8;
+// How the editor holds the file of a document (see lsp_disk.h): compared
+// with the file when it exists and may be read; else in the editor's
+// setting, or UTF-8.
+disk_reading reading_of_disk(const lsp_workspace& ws, const lsp_document& d) {
+  disk_reading none;
+  none.encoding = ws.editor_encoding.value_or(file_encoding::utf8);
+  if (!ws.read_disk || d.dir.empty()) return none;
   platform_files files;
   files.directory = d.dir;
   std::string bytes;
   if (!file_exists(files, d.name) || !read_file(files, d.name, bytes).ok())
-    return file_encoding::utf8;
-  return encoding_of_bytes(bytes);
+    return none;
+  return compare_with_disk(d.utf8, bytes, ws.editor_encoding);
+}
+
+// Decides the encoding of a document and the lines unlike its file.
+void read_against_disk(const lsp_workspace& ws, lsp_document& d) {
+  disk_reading reading = reading_of_disk(ws, d);
+  d.encoding = reading.encoding;
+  d.text = compiled_text(d.utf8, d.encoding);
+  d.unlike_disk = std::move(reading.differences);
 }
 
 // The names of the files in a document's folder as the server sees them:
@@ -107,6 +118,7 @@ shown_source shown_for(const lsp_workspace& ws, const source_pair& p,
   if (const lsp_document* d = held_document(ws, p.dir, name)) {
     s.uri = d->uri;
     s.text = &d->text;
+    s.unlike_disk = &d->unlike_disk;
     return s;
   }
   // A file the editor has not opened is named as the editor names the one
@@ -136,21 +148,19 @@ void open_document(lsp_workspace& ws, const std::string& uri,
     d.dir = p.parent_path().string();
     d.name = p.filename().string();
   }
-  d.encoding = encoding_on_disk(ws, d);
-  set_document_text(d, std::move(utf8));
+  d.utf8 = std::move(utf8);
+  read_against_disk(ws, d);
   ws.documents[uri] = std::move(d);
 }
 
 void set_document_text(lsp_document& d, std::string utf8) {
   d.utf8 = std::move(utf8);
   d.text = compiled_text(d.utf8, d.encoding);
+  d.unlike_disk.clear();
 }
 
 void document_saved(lsp_workspace& ws, lsp_document& d) {
-  const file_encoding now = encoding_on_disk(ws, d);
-  if (now == d.encoding) return;
-  d.encoding = now;
-  d.text = compiled_text(d.utf8, d.encoding);
+  read_against_disk(ws, d);
 }
 
 std::string close_document(lsp_workspace& ws, const std::string& uri) {
@@ -244,9 +254,37 @@ pair_check check_pair(const lsp_workspace& ws, const source_pair& pair) {
   return c;
 }
 
-void trace_pair(const lsp_workspace& ws, const source_pair& pair,
-                bool keep_going, field_trace& trace) {
-  (void)trace_sources(pair_settings(ws, pair), trace, keep_going);
+std::shared_ptr<const field_trace> pair_trace(const lsp_workspace& ws,
+                                              const source_pair& pair,
+                                              bool keep_going) {
+  // The texts the reading takes: the editor's, else the files as they are
+  // now, so that a file changed on disk is read again.
+  author_settings s = pair_settings(ws, pair);
+  if (ws.read_disk) {
+    platform_files files;
+    files.directory = pair.dir.empty() ? "." : pair.dir;
+    for (const std::string& name : {line_name(pair), train_name(pair)}) {
+      std::string bytes;
+      if (s.unsaved.count(name) == 0 && file_exists(files, name) &&
+          read_file(files, name, bytes).ok())
+        s.unsaved[name] = std::move(bytes);
+    }
+  }
+  std::shared_ptr<const kept_trace>& kept = ws.traces[keep_going ? 1 : 0];
+  if (kept != nullptr && kept->dir == pair.dir &&
+      kept->scenario == pair.scenario && kept->train == pair.train &&
+      kept->texts == s.unsaved)
+    return kept->trace;
+  auto trace = std::make_shared<field_trace>();
+  (void)trace_sources(s, *trace, keep_going);
+  auto made = std::make_shared<kept_trace>();
+  made->dir = pair.dir;
+  made->scenario = pair.scenario;
+  made->train = pair.train;
+  made->texts = std::move(s.unsaved);
+  made->trace = trace;
+  kept = made;
+  return trace;
 }
 
 std::optional<std::string> partner_bytes(const lsp_workspace& ws,

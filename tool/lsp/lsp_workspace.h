@@ -7,18 +7,21 @@
 // source NAME_TRAIN-.txt in the same folder. The texts the editor holds
 // stand in for the files; a source it does not hold is read from disk.
 //
-// A document is compiled as its file will be on disk. Editors save UTF-8
-// unless told otherwise, so the editor's text is compiled as UTF-8, byte
-// for byte, and a label that holds UTF-8 gets check's warning. A file on
-// disk whose bytes are no UTF-8 was saved in single bytes (an editor that
-// opened it as Latin-1 keeps it so): then each character of the editor's
-// text up to U+00FF is compiled as its byte, and one past it is an error
-// where it stands. The encoding is decided when the document is opened and
-// again when it is saved, never on a change, so typing reads no file.
+// A document is compiled as its file will be on disk: in the encoding the
+// editor saves it in, found by comparing its text with the file (see
+// lsp_disk.h). In UTF-8 the editor's text is compiled byte for byte, and a
+// label that holds UTF-8 gets check's warning; in single bytes each
+// character up to U+00FF is compiled as its byte, and one past it is an
+// error where it stands. A file of ASCII alone tells nothing: there the
+// editor's setting "encoding" decides, and without it UTF-8, as editors
+// save unless told otherwise. The encoding is decided when the document is
+// opened and again when it is saved, never on a change, so typing reads no
+// file.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +29,7 @@
 #include "model/compile_context.h"
 #include "tool/authoring/diagnostics.h"
 #include "tool/authoring/warning_policy.h"
+#include "tool/lsp/lsp_disk.h"
 #include "tool/lsp/lsp_text.h"
 
 struct lsp_document {
@@ -36,6 +40,19 @@ struct lsp_document {
   std::string utf8;  // the text as the editor holds it
   file_encoding encoding = file_encoding::utf8;
   editor_text text;  // the text as the compiler reads it
+  // Where a save would change the file's bytes beyond what the editor
+  // shows, as found at the last open or save; gone at the next change,
+  // whose places they no longer are.
+  std::vector<disk_difference> unlike_disk;
+};
+
+// A trace of a pair and what it was read from.
+struct kept_trace {
+  std::string dir;
+  std::string scenario;
+  std::string train;
+  std::map<std::string, std::string, std::less<>> texts;
+  std::shared_ptr<const field_trace> trace;
 };
 
 struct lsp_workspace {
@@ -48,6 +65,10 @@ struct lsp_workspace {
   warning_policy warnings;
   // The editor's setting inlayHints: false leaves the hints out.
   bool inlay_hints = true;
+  // The editor's setting encoding: what it saves a file of ASCII alone in.
+  std::optional<file_encoding> editor_encoding;
+  // The last trace made, with and without keep_going (see pair_trace).
+  mutable std::shared_ptr<const kept_trace> traces[2];
 };
 
 // Documents. open_document holds a new document (or replaces one at the
@@ -102,6 +123,7 @@ struct shown_source {
   std::string uri;
   std::string path;
   const editor_text* text = &no_editor_text();
+  const std::vector<disk_difference>* unlike_disk = nullptr;  // held only
 };
 
 // What check reports for a pair (`pair.fault` empty), with its two sources
@@ -113,10 +135,14 @@ struct pair_check {
 };
 pair_check check_pair(const lsp_workspace& ws, const source_pair& pair);
 
-// Compiles the pair with a trace, as explain does. With `keep_going`, the
-// reading goes on past each faulty row, so an outline survives an error.
-void trace_pair(const lsp_workspace& ws, const source_pair& pair,
-                bool keep_going, field_trace& trace);
+// The fields of the pair as the compiler reads them, as explain shows
+// them. With `keep_going`, the reading goes on past each faulty row, so an
+// outline survives an error. The last one of each kind is kept while the
+// two texts it was read from stand: the requests an editor sends after a
+// change (hints, tokens, signature help, hover) share one.
+std::shared_ptr<const field_trace> pair_trace(const lsp_workspace& ws,
+                                              const source_pair& pair,
+                                              bool keep_going);
 
 // The bytes of the other source of a document's pair: the editor's text
 // when it holds it, else its file, when the disk may be read; none when
