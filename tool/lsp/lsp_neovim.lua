@@ -1,7 +1,8 @@
 -- Run by lsp_neovim.sh inside a headless Neovim: attaches the built-in LSP
 -- client to `scenario_tool lsp`, opens an exported line source, breaks a
 -- curve row, then mends it, misspells its keyword and applies the quick fix,
--- then goes to the definition of a station's name in a comment, and writes
+-- asks for signature help, formats a squeezed row, then goes to the
+-- definition of a station's name in a comment, and writes
 -- the diagnostics Neovim holds after each step (and the actions offered and
 -- the place the definition leads to) to the result file, one per line:
 --   STEP: LINE:COL-END_COL SEVERITY CODE MESSAGE
@@ -98,10 +99,29 @@ vim.lsp.util.apply_workspace_edit(chosen.edit, 'utf-16')
 step('fixed', 5)
 table.insert(lines, 'row restored: ' .. tostring(vim.api.nvim_buf_get_lines(buf, 11, 12, false)[1] == row))
 
+-- Signature help in the curve row, on its second field.
+local help = request('textDocument/signatureHelp', {
+  textDocument = { uri = uri },
+  position = { line = 11, character = #row:match('^[^,]*,[^,]*,') + 1 },
+})
+local signature = help and help.signatures and help.signatures[(help.activeSignature or 0) + 1]
+local parameter = signature and signature.parameters[(help.activeParameter or signature.activeParameter or 0) + 1]
+table.insert(lines, string.format('signature: %s | %s', signature and signature.label or 'none',
+  parameter and (type(parameter.label) == 'string' and parameter.label
+    or signature.label:sub(parameter.label[1] + 1, parameter.label[2])) or 'none'))
+
+-- The row's columns squeezed, then laid out again by the editor's own
+-- formatting command.
+vim.api.nvim_buf_set_lines(buf, 11, 12, false, { (row:gsub('  +', ' ')) })
+step('squeezed', 6)
+vim.lsp.buf.formatting_sync(nil, 20000)
+step('formatted', 7)
+table.insert(lines, 'row laid out: ' .. tostring(vim.api.nvim_buf_get_lines(buf, 11, 12, false)[1] == row))
+
 -- A comment before [generale] that names a station: go to definition leads
 -- to its row in the train source, which the editor does not hold.
 vim.api.nvim_buf_set_lines(buf, 0, 0, false, { '- past ' .. os.getenv('LSP_STATION') })
-step('named', 6)
+step('named', 8)
 local found = request('textDocument/definition', {
   textDocument = { uri = uri },
   position = { line = 0, character = 8 },

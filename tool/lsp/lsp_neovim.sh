@@ -2,8 +2,10 @@
 # A real editor on the language server: Neovim, headless, with its built-in
 # LSP client attached to `scenario_tool lsp` (lsp_neovim.lua), opens an
 # exported line source, breaks a curve row and mends it, applies the quick
-# fix of a misspelt curve keyword and goes to the definition of a station's
-# name. The diagnostics Neovim holds after each step, the actions offered and
+# fix of a misspelt curve keyword, asks for signature help, formats a
+# squeezed row with the editor's formatting command and goes to the
+# definition of a station's name. The diagnostics Neovim holds after each
+# step, the actions offered, the signature shown, the row laid out again and
 # the place the definition leads to must be exactly these; the folder must
 # hold the same files afterwards. Then Neovim starts again with the README's
 # init.lua (lsp_neovim_latin1.lua): a Latin-1 source opens and saves byte
@@ -44,6 +46,10 @@ misspelt: 11:0-7 1 curve-keyword 'curvax3' is read as curvad3, a curve to the ri
 actions: Write 'curvad3' | Write 'curvas3'
 fixed: none
 row restored: true
+signature: curva, start, length | length
+squeezed: none
+formatted: none
+row laid out: true
 named: none
 definition: Cendra_Gelsio2_EC 482-.txt $((station_line - 1)):0"
 if [ "$(cat "$work/result")" != "$expected" ]; then
