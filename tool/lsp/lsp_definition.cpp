@@ -113,30 +113,23 @@ const station_entry* named_station(const std::vector<station_entry>& list,
 
 lsp_answer definition(const lsp_workspace& ws, const std::string& uri,
                       text_position at) {
-  const requested_document r = find_document(ws, uri);
-  if (!r.fault.empty()) return failed_answer(r.fault);
-  const lsp_document* d = &r.document();
+  const place_request p = request_at(ws, uri, at);
+  if (!p.r.fault.empty()) return failed_answer(p.r.fault);
   lsp_answer a;
   a.result = nullptr;
-  const line_index lines = index_lines(d->text.bytes);
-  if (!r.is_source || !r.pair.fault.empty() || at.line < 0 ||
-      static_cast<std::size_t>(at.line) >= line_count(lines))
-    return a;
-  const std::int32_t column = byte_column(d->text, at.line, at.character) + 1;
-  const pair_check c = check_pair(ws, r.pair);
+  if (!p.at_source) return a;
+  const pair_check c = check_pair(ws, p.r.pair);
   const shown_source& s =
-      r.pair.which == error_source::train_source ? c.train : c.line;
-  if (std::optional<json> noted = noted_row(c, s, at.line + 1, column)) {
+      p.r.pair.which == error_source::train_source ? c.train : c.line;
+  if (std::optional<json> noted = noted_row(c, s, p.line, p.column)) {
     a.result = std::move(*noted);
     return a;
   }
   const std::shared_ptr<const field_trace> traced =
-      pair_trace(ws, r.pair, true);
+      pair_trace(ws, p.r.pair, true);
   const field_trace& trace = *traced;
-  const traced_field* f = field_under(
-      trace, r.pair.which,
-      line_text(d->text.bytes, lines, static_cast<std::size_t>(at.line)),
-      at.line + 1, column);
+  const traced_field* f =
+      field_under(trace, p.r.pair.which, p.line_bytes(), p.line, p.column);
   if (f == nullptr || f->is_number) return a;
   const std::vector<station_entry> stations = stations_of(trace);
   if (const station_entry* e = named_station(stations, *f))

@@ -69,30 +69,21 @@ std::string field_markdown(const field_rule& f) {
 
 lsp_answer hover(const lsp_workspace& ws, const std::string& uri,
                  text_position at) {
-  const requested_document r = find_document(ws, uri);
-  if (!r.fault.empty()) return failed_answer(r.fault);
-  const lsp_document* d = &r.document();
+  const place_request p = request_at(ws, uri, at);
+  if (!p.r.fault.empty()) return failed_answer(p.r.fault);
   lsp_answer a;
   a.result = nullptr;
-  const line_index lines = index_lines(d->text.bytes);
-  if (!r.is_source || !r.pair.fault.empty() || at.line < 0 ||
-      static_cast<std::size_t>(at.line) >= line_count(lines))
-    return a;
-  const std::string_view line =
-      line_text(d->text.bytes, lines, static_cast<std::size_t>(at.line));
-  const std::int32_t column = byte_column(d->text, at.line, at.character) + 1;
-
-  const std::shared_ptr<const field_trace> traced =
-      pair_trace(ws, r.pair, false);
-  const field_trace& trace = *traced;
+  if (!p.at_source) return a;
+  const std::shared_ptr<const field_trace> trace =
+      pair_trace(ws, p.r.pair, false);
   const traced_field* f =
-      field_under(trace, r.pair.which, line, at.line + 1, column);
+      field_under(*trace, p.r.pair.which, p.line_bytes(), p.line, p.column);
   if (f == nullptr) return a;
+  const editor_text& text = p.text();
   const std::int32_t last = std::max(f->end_column, f->column + 1);
   a.result = {
       {"contents", {{"kind", "markdown"}, {"value", hover_text(*f)}}},
-      {"range",
-       range_json(at.line, utf16_column(d->text, at.line, f->column - 1),
-                  at.line, utf16_column(d->text, at.line, last - 1))}};
+      {"range", range_json(at.line, utf16_column(text, at.line, f->column - 1),
+                           at.line, utf16_column(text, at.line, last - 1))}};
   return a;
 }

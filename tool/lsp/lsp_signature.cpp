@@ -65,23 +65,15 @@ json signature(const row_rule& row, int active) {
 
 lsp_answer signature_help(const lsp_workspace& ws, const std::string& uri,
                           text_position at) {
-  const requested_document r = find_document(ws, uri);
-  if (!r.fault.empty()) return failed_answer(r.fault);
-  const lsp_document* d = &r.document();
+  const place_request p = request_at(ws, uri, at);
+  if (!p.r.fault.empty()) return failed_answer(p.r.fault);
   lsp_answer a;
   a.result = nullptr;
-  const line_index lines = index_lines(d->text.bytes);
-  if (!r.is_source || !r.pair.fault.empty() || at.line < 0 ||
-      static_cast<std::size_t>(at.line) >= line_count(lines))
-    return a;
-  const std::string_view line =
-      line_text(d->text.bytes, lines, static_cast<std::size_t>(at.line));
-  const std::int32_t column = byte_column(d->text, at.line, at.character) + 1;
-  const std::shared_ptr<const field_trace> traced =
-      pair_trace(ws, r.pair, true);
-  const field_trace& trace = *traced;
+  if (!p.at_source) return a;
+  const std::shared_ptr<const field_trace> trace =
+      pair_trace(ws, p.r.pair, true);
   const traced_field* f =
-      field_at(trace, r.pair.which, line, at.line + 1, column);
+      field_at(*trace, p.r.pair.which, p.line_bytes(), p.line, p.column);
   // In a row's keyword, completion helps; past a row, there is none.
   if (f == nullptr || f->role != field_role::data || f->row < 0 ||
       static_cast<std::size_t>(f->row) >= row_count)

@@ -244,6 +244,20 @@ requested_document find_document(const lsp_workspace& ws,
   return r;
 }
 
+place_request request_at(const lsp_workspace& ws, const std::string& uri,
+                         text_position at) {
+  place_request p;
+  p.r = find_document(ws, uri);
+  if (!p.r.fault.empty()) return p;
+  p.lines = index_lines(p.text().bytes);
+  p.at_source = p.r.is_source && p.r.pair.fault.empty() && at.line >= 0 &&
+                static_cast<std::size_t>(at.line) < line_count(p.lines);
+  if (!p.at_source) return p;
+  p.line = at.line + 1;
+  p.column = byte_column(p.text(), at.line, at.character) + 1;
+  return p;
+}
+
 pair_check check_pair(const lsp_workspace& ws, const source_pair& pair) {
   pair_check c;
   c.line = shown_for(ws, pair, line_name(pair));

@@ -24,8 +24,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "base/text.h"
 #include "model/compile_context.h"
 #include "tool/authoring/diagnostics.h"
 #include "tool/authoring/warning_policy.h"
@@ -111,6 +113,24 @@ struct requested_document {
 };
 requested_document find_document(const lsp_workspace& ws,
                                  const std::string& uri);
+
+// A request at a place of a document (hover, signature help, definition):
+// the document and its pair, and the place as the compiler counts it.
+// `at_source` is false when the document is no source of a pair, or the
+// place lies past its last line: such a request is answered with null.
+struct place_request {
+  requested_document r;
+  line_index lines;
+  bool at_source = false;
+  std::int32_t line = 0;    // from 1
+  std::int32_t column = 0;  // in bytes, from 1
+  const editor_text& text() const { return r.document().text; }
+  std::string_view line_bytes() const {
+    return line_text(text().bytes, lines, static_cast<std::size_t>(line - 1));
+  }
+};
+place_request request_at(const lsp_workspace& ws, const std::string& uri,
+                         text_position at);
 
 // One source of a pair as the editor sees it: its URI, its path as the
 // diagnostics name it, and the columns of its text (none for a source the
