@@ -3,7 +3,9 @@
 document: inlay hints, signature help and semantic tokens, on the exported
 scenario and on the dense 1,000,000 m line (long_line_sources). Each figure
 is the median of seven requests, from the request written to the answer's
-last byte read, over the pipes an editor uses.
+last byte read, over the pipes an editor uses: the first request after a
+change (the diagnostics it publishes are read first), and the same request
+again on the same text.
 
     lsp_requests.py PATH/TO/scenario_tool PATH/TO/long_line_sources
 
@@ -51,6 +53,11 @@ class server:
             if b'"id":%d,' % self.id in body:
                 return body, (time.perf_counter() - start) * 1000
 
+    # Reads up to the diagnostics published after a change.
+    def published(self):
+        while b"publishDiagnostics" not in self.read():
+            pass
+
     def notify(self, method, params):
         self.send({"jsonrpc": "2.0", "method": method, "params": params})
 
@@ -71,7 +78,7 @@ def open_document(s, path):
     return text
 
 
-def times(s, path, signature_line):
+def times(s, path, text, signature_line):
     doc = {"textDocument": {"uri": uri(path)}}
     requests = {
         "hints": ("textDocument/inlayHint",
@@ -84,9 +91,21 @@ def times(s, path, signature_line):
         "tokens": ("textDocument/semanticTokens/full", doc),
     }
     figures = {}
+    version = 1
     for name, (method, params) in requests.items():
-        ms = [s.request(method, params)[1] for _ in range(7)]
-        figures[name] = statistics.median(ms)
+        # After a change (a comment added at the end), the first request
+        # reads the pair again; the ones after it, on the same text, share
+        # that reading.
+        first, again = [], []
+        for _ in range(7):
+            version += 1
+            s.notify("textDocument/didChange", {
+                "textDocument": {"uri": uri(path), "version": version},
+                "contentChanges": [{"text": text + "\r\n- %d" % version}]})
+            s.published()
+            first.append(s.request(method, params)[1])
+            again.append(s.request(method, params)[1])
+        figures[name] = (statistics.median(first), statistics.median(again))
     return figures
 
 
@@ -107,13 +126,14 @@ def main():
             text = open_document(s, path)
             curve = text.split("\r\n").index(
                 next(l for l in text.split("\r\n") if l.startswith("curva")))
-            found[label] = times(s, path, curve)
+            found[label] = times(s, path, text, curve)
         s.request("shutdown", None)
         s.notify("exit", None)
         s.p.wait()
         for label, figures in found.items():
             print("%s: %s" % (label, ", ".join(
-                "%s %.1f ms" % kv for kv in figures.items())))
+                "%s %.1f ms (again %.1f ms)" % (name, first, again)
+                for name, (first, again) in figures.items())))
 
 
 if __name__ == "__main__":
