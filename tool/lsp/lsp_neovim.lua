@@ -9,36 +9,20 @@
 -- (lines and columns from 0, as Neovim keeps them), or "STEP: none".
 local tool = os.getenv('LSP_TOOL')
 local source = os.getenv('LSP_SOURCE')
-local result = os.getenv('LSP_RESULT')
-local lines = {}
-
-local function finish(status)
-  local f = assert(io.open(result, 'w'))
-  f:write(table.concat(lines, '\n') .. '\n')
-  f:close()
-  vim.cmd(status == 0 and 'qall!' or 'cquit! ' .. status)
-end
+local here = debug.getinfo(1, 'S').source:sub(2):match('(.*/)')
+local steps = dofile(here .. 'lsp_neovim_steps.lua')(os.getenv('LSP_RESULT'))
+local lines = steps.lines
+local finish = steps.finish
 
 vim.cmd('edit ' .. vim.fn.fnameescape(source))
 local buf = vim.api.nvim_get_current_buf()
 local uri = vim.uri_from_bufnr(buf)
 
--- Counts the diagnostics published for this buffer, so each step waits for
--- the server's answer to its own change.
-local published = 0
 local client_id = vim.lsp.start_client({
   name = 'scenario_tool',
   cmd = { tool, 'lsp' },
   root_dir = vim.fn.fnamemodify(source, ':h'),
   flags = { debounce_text_changes = 0 },
-  handlers = {
-    ['textDocument/publishDiagnostics'] = function(err, res, ctx, config)
-      if res and res.uri == uri then
-        published = published + 1
-      end
-      return vim.lsp.handlers['textDocument/publishDiagnostics'](err, res, ctx, config)
-    end,
-  },
 })
 if not client_id then
   table.insert(lines, 'no client')
@@ -47,19 +31,10 @@ end
 vim.lsp.buf_attach_client(buf, client_id)
 
 local function step(name, wanted)
-  if not vim.wait(20000, function() return published >= wanted end, 10) then
-    table.insert(lines, name .. ': no diagnostics arrived')
-    finish(1)
-  end
-  local list = vim.diagnostic.get(buf)
-  if #list == 0 then
-    table.insert(lines, name .. ': none')
-  end
-  for _, d in ipairs(list) do
-    local code = d.code or (d.user_data and d.user_data.lsp and d.user_data.lsp.code) or '-'
-    table.insert(lines, string.format('%s: %d:%d-%d %d %s %s', name, d.lnum, d.col,
-      d.end_col, d.severity, tostring(code), d.message))
-  end
+  steps.step(name, buf, wanted, function(d, lsp)
+    return string.format('%d:%d-%d %d %s %s', d.lnum, d.col, d.end_col, d.severity,
+      tostring(d.code or lsp.code or '-'), d.message)
+  end)
 end
 
 local function request(method, params)

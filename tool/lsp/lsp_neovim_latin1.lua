@@ -6,47 +6,22 @@
 -- (with the related information of each), and what was written.
 local train = os.getenv('LSP_TRAIN')
 local new_source = os.getenv('LSP_NEW')
-local result = os.getenv('LSP_RESULT')
-local lines = {}
+local here = debug.getinfo(1, 'S').source:sub(2):match('(.*/)')
+local steps = dofile(here .. 'lsp_neovim_steps.lua')(os.getenv('LSP_RESULT'))
+local lines = steps.lines
 
-local function finish(status)
-  local f = assert(io.open(result, 'w'))
-  f:write(table.concat(lines, '\n') .. '\n')
-  f:close()
-  vim.cmd(status == 0 and 'qall!' or 'cquit! ' .. status)
-end
-
--- Counts the diagnostics published for each file, so each step waits for
--- the server's answer to its own change.
-local published = {}
-local shown = vim.lsp.handlers['textDocument/publishDiagnostics']
-vim.lsp.handlers['textDocument/publishDiagnostics'] = function(err, res, ctx, config)
-  if res then
-    published[res.uri] = (published[res.uri] or 0) + 1
-  end
-  return shown(err, res, ctx, config)
-end
-
+-- A diagnostic as "LINE:COL CODE [RELATED; ...]", each related information
+-- as "LINE:COL MESSAGE".
 local function step(name, buf, wanted)
-  local uri = vim.uri_from_bufnr(buf)
-  if not vim.wait(20000, function() return (published[uri] or 0) >= wanted end, 10) then
-    table.insert(lines, name .. ': no diagnostics arrived')
-    finish(1)
-  end
-  local list = vim.diagnostic.get(buf)
-  if #list == 0 then
-    table.insert(lines, name .. ': none')
-  end
-  for _, d in ipairs(list) do
-    local lsp = d.user_data and d.user_data.lsp or {}
+  steps.step(name, buf, wanted, function(d, lsp)
     local related = {}
     for _, r in ipairs(lsp.relatedInformation or {}) do
       table.insert(related, string.format('%d:%d %s', r.location.range.start.line,
         r.location.range.start.character, r.message))
     end
-    table.insert(lines, string.format('%s: %d:%d %s [%s]', name, d.lnum, d.col,
-      tostring(d.code or lsp.code or '-'), table.concat(related, '; ')))
-  end
+    return string.format('%d:%d %s [%s]', d.lnum, d.col, tostring(d.code or lsp.code or '-'),
+      table.concat(related, '; '))
+  end)
 end
 
 vim.cmd('edit ' .. vim.fn.fnameescape(train))
@@ -74,4 +49,4 @@ local created = vim.api.nvim_get_current_buf()
 vim.api.nvim_buf_set_lines(created, 0, -1, false, { '- Stazione di Cend\195\136ra' })
 vim.cmd('write')
 table.insert(lines, 'new file: ' .. vim.bo[created].fileencoding)
-finish(0)
+steps.finish(0)
