@@ -72,5 +72,20 @@ struct net_poll_item {
 // itself failed (the items are then left unready).
 bool net_poll(std::vector<net_poll_item>& items, int timeout_ms);
 
+// A wake-up for threads waiting in net_poll: `socket`, polled for reading,
+// turns readable once net_wake has been called and stays so (nothing ever
+// reads it), so every thread that polls it wakes at once, then and later.
+// net_wake may be called from a signal handler: it only writes a byte (to a
+// pipe on POSIX; on Windows, where a console's Ctrl-C handler runs on a
+// thread of its own, a datagram to a loopback socket of the waker's own).
+struct net_waker {
+  net_socket socket = net_no_socket;    // polled for reading
+  net_socket wake_end = net_no_socket;  // written by net_wake
+};
+// False when the OS gives no pipe or socket for it (`w` is left closed).
+bool net_open_waker(net_waker& w);
+void net_wake(const net_waker& w);
+void net_close_waker(net_waker& w);
+
 // This machine's name, as the OS gives it; empty when it gives none.
 std::string net_host_name();

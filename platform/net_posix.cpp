@@ -162,6 +162,37 @@ bool net_poll(std::vector<net_poll_item>& items, int timeout_ms) {
   return true;
 }
 
+bool net_open_waker(net_waker& w) {
+  int ends[2];
+  if (::pipe(ends) != 0) return false;
+  for (const int fd : ends)
+    if (::fcntl(fd, F_SETFD, FD_CLOEXEC) != 0 || !make_non_blocking(fd)) {
+      ::close(ends[0]);
+      ::close(ends[1]);
+      return false;
+    }
+  w.socket = static_cast<net_socket>(ends[0]);
+  w.wake_end = static_cast<net_socket>(ends[1]);
+  return true;
+}
+
+// Only write(2), which a signal handler may call; errno is kept for the
+// code the signal interrupted. A full pipe is already readable.
+void net_wake(const net_waker& w) {
+  if (w.wake_end == net_no_socket) return;
+  const int saved = errno;
+  const char byte = 1;
+  const ssize_t written = ::write(fd_of(w.wake_end), &byte, 1);
+  (void)written;
+  errno = saved;
+}
+
+void net_close_waker(net_waker& w) {
+  net_close(w.socket);
+  net_close(w.wake_end);
+  w = net_waker{};
+}
+
 std::string net_host_name() {
   char name[256] = {};
   if (::gethostname(name, sizeof name - 1) != 0) return "";

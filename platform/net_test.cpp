@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -99,6 +100,28 @@ TEST(net, a_listener_serves_one_connection_without_blocking) {
   net_close(client);
   net_close(server);
   net_close(listener);
+}
+
+// A waker is quiet until woken, then readable for every poll after, from
+// another thread as from the one that woke it.
+TEST(net, a_waker_wakes_every_poll_after_it_is_woken) {
+  net_waker w;
+  ASSERT_TRUE(net_open_waker(w));
+  std::vector<net_poll_item> items(1);
+  items[0] = {w.socket, true, false, false, false};
+  ASSERT_TRUE(net_poll(items, 0));
+  EXPECT_FALSE(items[0].readable);
+  std::thread waker([&] { net_wake(w); });
+  waker.join();
+  EXPECT_TRUE(ready(w.socket, true, false));
+  net_wake(w);  // a second wake changes nothing
+  for (int turn = 0; turn < 3; ++turn) {
+    ASSERT_TRUE(net_poll(items, 0));
+    EXPECT_TRUE(items[0].readable) << turn;
+  }
+  net_close_waker(w);
+  EXPECT_EQ(w.socket, net_no_socket);
+  net_wake(w);  // closed: nothing to write to, and no fault
 }
 
 TEST(net, the_machine_has_a_name) { EXPECT_FALSE(net_host_name().empty()); }

@@ -207,6 +207,38 @@ bool net_poll(std::vector<net_poll_item>& items, int timeout_ms) {
   return true;
 }
 
+// Winsock has no pipe that WSAPoll takes: a UDP socket bound to the
+// loopback address and connected to itself, which net_wake sends a byte.
+bool net_open_waker(net_waker& w) {
+  if (!winsock_started()) return false;
+  const SOCKET s = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+  if (s == INVALID_SOCKET) return false;
+  sockaddr_in where{};
+  where.sin_family = AF_INET;
+  where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  int length = static_cast<int>(sizeof where);
+  if (bind(s, reinterpret_cast<sockaddr*>(&where), length) != 0 ||
+      getsockname(s, reinterpret_cast<sockaddr*>(&where), &length) != 0 ||
+      connect(s, reinterpret_cast<sockaddr*>(&where), length) != 0 ||
+      !make_non_blocking(s)) {
+    closesocket(s);
+    return false;
+  }
+  w.socket = w.wake_end = static_cast<net_socket>(s);
+  return true;
+}
+
+void net_wake(const net_waker& w) {
+  if (w.wake_end == net_no_socket) return;
+  const char byte = 1;
+  (void)send(socket_of(w.wake_end), &byte, 1, 0);
+}
+
+void net_close_waker(net_waker& w) {
+  net_close(w.socket);
+  w = net_waker{};
+}
+
 std::string net_host_name() {
   if (!winsock_started()) return "";
   char name[256] = {};

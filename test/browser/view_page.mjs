@@ -8,7 +8,9 @@
 // source shows within 2 s without a reload, a broken one shows its
 // diagnostic and keeps the picture, marked stale, and a diagnostic with a
 // note shows the note under it. On the 1,000,000 m line:
-// the first view and the zoom and pan times. Screenshots go to WORK_DIR.
+// the first view and the zoom and pan times. Sources broken from the start
+// show their diagnostics and why there is no picture, and a clicked
+// diagnostic's mark goes once it is fixed. Screenshots go to WORK_DIR.
 import { spawn, execFileSync } from "node:child_process";
 import { mkdirSync, readFileSync, writeFileSync, rmSync } from "node:fs";
 import path from "node:path";
@@ -146,6 +148,8 @@ async function followsEdits(page, trainFile, train) {
   // note at the row of the first; a click on the note shows its place.
   writeFileSync(trainFile, train.replace("segnale,    5000,", "segnale,    2000,"), "latin1");
   await page.waitForSelector("#diagnostics li.error li.note", { timeout: 5000 }).catch(() => {});
+  check((await page.$$("#focus")).length === 0,
+        "the mark of the fixed station row goes with its diagnostic");
   const noted = await page.$$eval("#diagnostics > li", (items) => items.map((li) => ({
     own: [...li.childNodes].filter((n) => n.nodeName !== "UL").map((n) => n.textContent).join(""),
     notes: [...li.querySelectorAll("li.note")].map((n) => n.textContent) })));
@@ -161,16 +165,62 @@ async function followsEdits(page, trainFile, train) {
   writeFileSync(trainFile, train, "latin1");
   await page.waitForFunction(() => !document.body.classList.contains("stale"), { timeout: 5000 }).catch(() => {});
   check(!(await page.$eval("body", (b) => b.classList.contains("stale"))), "the fixed source is drawn again");
+  await page.waitForFunction(() => /drawn in/.test(document.getElementById("status").textContent),
+                             { timeout: 5000 }).catch(() => {});
+  check((await page.$$("#focus")).length === 0 && (await page.$$("#plot svg")).length === 1,
+        "and the note's mark is gone with it");
 }
 
-async function embeddedScenario(browser) {
-  const dir = path.join(work, "embedded");
+// Sources broken from the start: no picture to keep, so the page says why
+// in its place beside the diagnostics, leaves the from/to box empty and
+// does not stay "loading"; once fixed, the picture comes by itself.
+async function brokenFromStart(browser) {
+  const { dir, trainFile, train } = exported("broken");
+  writeFileSync(trainFile, train.replace("stazione,   25000,", "stazione,   25020,"), "latin1");
+  const { server, address } = await serve(dir);
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1400, height: 700 });
+    await page.goto(address);
+    await page.waitForSelector("#diagnostics li.error", { timeout: 5000 }).catch(() => {});
+    await page.waitForFunction(() => document.getElementById("status").textContent !== "loading",
+                               { timeout: 5000 }).catch(() => {});
+    const shown = await page.evaluate(() => ({
+      status: document.getElementById("status").textContent,
+      plot: document.getElementById("plot").textContent,
+      pictures: document.querySelectorAll("#plot svg").length,
+      range: [document.getElementById("from").value, document.getElementById("to").value],
+      diagnostics: document.querySelectorAll("#diagnostics li.error").length }));
+    await page.screenshot({ path: path.join(work, "view_broken.png") });
+    check(shown.diagnostics === 1 && shown.pictures === 0 &&
+          shown.plot.includes("no picture: the sources have 1 error(s)"),
+          "broken sources show their diagnostic and why there is no picture: " + JSON.stringify(shown));
+    check(shown.status.includes("no picture") && shown.range.every((v) => v === ""),
+          "the status is not stuck on loading and the from/to box stays empty");
+    writeFileSync(trainFile, train, "latin1");
+    await page.waitForSelector("#plot svg", { timeout: 5000 }).catch(() => {});
+    const fixed = await page.evaluate(() => [document.querySelectorAll("#plot svg").length,
+                                             document.getElementById("to").value]);
+    check(fixed[0] === 1 && fixed[1] === "108.00", "once fixed, the whole line is drawn: " + fixed);
+    await page.close();
+  } finally {
+    await stop(server);
+  }
+}
+
+// The embedded scenario's sources in a fresh folder of WORK_DIR, and its
+// train source as it was written.
+function exported(name) {
+  const dir = path.join(work, name);
   rmSync(dir, { recursive: true, force: true });
   mkdirSync(dir, { recursive: true });
   execFileSync(tool, ["export", "--dir", dir]);
   const trainFile = path.join(dir, "Cendra_Gelsio2_EC 482-.txt");
-  const lineFile = path.join(dir, "Cendra_Gelsio2_linea.txt");
-  const train = readFileSync(trainFile, "latin1");
+  return { dir, trainFile, train: readFileSync(trainFile, "latin1") };
+}
+
+async function embeddedScenario(browser) {
+  const { dir, trainFile, train } = exported("embedded");
   // The station names, as the source gives them: the last field of each
   // station row.
   const names = train.split("\n").filter((l) => l.startsWith("stazione"))
@@ -263,6 +313,7 @@ const browser = await puppeteer.launch({
 });
 try {
   await embeddedScenario(browser);
+  await brokenFromStart(browser);
   await longLine(browser);
 } catch (e) {
   failures.push(String(e && e.stack || e));

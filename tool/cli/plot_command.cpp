@@ -68,9 +68,15 @@ int write_picture(const std::string& out_file, const std::string& svg,
   return 0;
 }
 
-void set_range(const plot_options& o, plot_input& in) {
+// Sets the stretch drawn from --from and --to; false (reported) when it
+// lies outside the line.
+bool set_range(const plot_options& o, plot_input& in, std::ostream& err) {
   in.from_m = o.from_km < 0 ? 0 : o.from_km * 1000;
   in.to_m = o.to_km < 0 ? -1 : o.to_km * 1000;
+  const std::string outside = stretch_outside_line(in, "--from", "--to");
+  if (outside.empty()) return true;
+  err << "scenario_tool: error: " << outside << '\n';
+  return false;
 }
 
 // The picture of the sources compiled in memory; sources with errors give
@@ -88,7 +94,7 @@ int plot_sources_in_memory(const plot_options& o, const scenario_names& pair,
     return m->result.ok() ? status_error : status_stopped;
   }
   plot_input in = picture_of(*m);
-  set_range(o, in);
+  if (!set_range(o, in, err)) return status_stopped;
   const int status = write_picture(o.out_file, plot_svg(in), err);
   if (status == 0)
     out << "drew " << o.out_file << " from the sources, compiled in memory ("
@@ -193,7 +199,7 @@ int run_plot(const plot_options& o, std::ostream& out, std::ostream& err) {
   in.grid = &grid;
   in.table = &table;
   in.curves = has_plan ? &curves : nullptr;
-  set_range(o, in);
+  if (!set_range(o, in, err)) return status_stopped;
   const int status = write_picture(o.out_file, plot_svg(in), err);
   if (status == 0) out << "drew " << o.out_file << " from the binary files\n";
   return status;

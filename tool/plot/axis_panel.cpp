@@ -6,7 +6,7 @@
 
 #include "tool/plot/panels.h"
 
-void draw_panel_frame(std::string& s, const scene& sc, double top, double h,
+void draw_panel_frame(std::string& s, scene& sc, double top, double h,
                       const char* title) {
   rect(s, left_w, top, sc.plot_w, h, panel_fill, "", " stroke=\"#dddddd\"");
   const double step_m = nice_step(sc.to_m - sc.from_m, 12);
@@ -16,6 +16,9 @@ void draw_panel_frame(std::string& s, const scene& sc, double top, double h,
       line(s, sc.x_of(m), top, sc.x_of(m), top + h, grid_line, 1);
   text(s, left_w + 8, top + 15, title, 12, "start", faint,
        " font-weight=\"bold\"");
+  const box heading = heading_box(title, left_w + 8, top + 15, 12);
+  sc.placed.headings.push_back(heading);
+  sc.labels.push_back(heading);
 }
 
 void draw_station_guides(std::string& s, const scene& sc) {

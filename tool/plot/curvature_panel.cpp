@@ -103,6 +103,7 @@ void draw_curvature_run(std::string& s, scene& sc, const curvature_run& r,
   if (sc.x_of(r.to_m) - sc.x_of(r.from_m) < w || !free_of(sc.labels, b)) return;
   text(s, x, ly, label, 9, "middle", faint, halo);
   sc.labels.push_back(b);
+  sc.placed.labels.push_back(b);
 }
 
 // The curve rows themselves, as the author wrote them, on the centre line,

@@ -127,7 +127,7 @@ void draw_height(std::string& s, const scene& sc,
 
 }  // namespace
 
-void draw_gradient(std::string& s, const scene& sc) {
+void draw_gradient(std::string& s, scene& sc) {
   open_group(s, "gradient");
   const double top = sc.gradient_top;
   draw_panel_frame(s, sc, top, gradient_h, "gradient");

@@ -1,5 +1,8 @@
 // The legend: a swatch and a name for every kind of mark, in rows as wide
 // as the plot area.
+#include <cstddef>
+#include <vector>
+
 #include "tool/plot/labels.h"
 #include "tool/plot/panels.h"
 
@@ -105,20 +108,49 @@ void draw_swatch(std::string& s, const legend_item& item, double x, double y) {
   }
 }
 
-}  // namespace
+// Where each item goes: from the left of the plot area, as many to a row
+// as fit in `plot_w` (one at least).
+struct legend_spot {
+  double x = 0;  // from the plot area's left
+  int row = 0;
+  double w = 0;
+};
 
-void draw_legend(std::string& s, const scene& sc) {
-  open_group(s, "legend");
-  double x = left_w, y = sc.legend_top + 10;
+std::vector<legend_spot> legend_spots(double plot_w) {
+  std::vector<legend_spot> spots;
+  double x = 0;
+  int row = 0;
   for (const legend_item& item : legend_items) {
     const double w = 26 + label_w(item.label, 11) + 18;
-    if (x + w > left_w + sc.plot_w) {
-      x = left_w;
-      y += 20;
+    if (x > 0 && x + w > plot_w) {
+      x = 0;
+      ++row;
     }
-    draw_swatch(s, item, x, y);
-    text(s, x + 26, y + 4, item.label, 11);
+    spots.push_back({x, row, w});
     x += w;
+  }
+  return spots;
+}
+
+}  // namespace
+
+int legend_row_count(double plot_w) {
+  return legend_spots(plot_w).back().row + 1;
+}
+
+void draw_legend(std::string& s, scene& sc) {
+  open_group(s, "legend");
+  const std::vector<legend_spot> spots = legend_spots(sc.plot_w);
+  std::vector<box>& rows = sc.placed.legend_rows;
+  for (std::size_t i = 0; i < spots.size(); ++i) {
+    const double x = left_w + spots[i].x;
+    const double y =
+        sc.legend_top + legend_first_row_y + spots[i].row * legend_row_h;
+    draw_swatch(s, legend_items[i], x, y);
+    text(s, x + 26, y + 4, legend_items[i].label, 11);
+    if (rows.size() <= static_cast<std::size_t>(spots[i].row))
+      rows.push_back({x, y - legend_row_half_h, x, y + legend_row_half_h});
+    rows.back().x1 = x + spots[i].w - 18;
   }
   close_group(s);
 }

@@ -31,32 +31,33 @@ inline constexpr const char* curve_left = "#3fa39a";
 
 // The plan (plan_panel.cpp): the track, its kilometre posts, the stations
 // with every name placed, the north arrow and a scale bar.
-void draw_plan(std::string& s, const scene& sc, const plan_view& v);
+void draw_plan(std::string& s, scene& sc, const plan_view& v);
 
 // The stations strip, and the stations as a table (stations_panel.cpp).
-void draw_stations(std::string& s, const scene& sc);
-void draw_timetable(std::string& s, const scene& sc);
+void draw_stations(std::string& s, scene& sc);
+void draw_timetable(std::string& s, scene& sc);
 
 // The profile panels. Each one that labels its marks adds the labels' boxes
-// to sc.labels, and the speed panel sets sc.speed_range, which the
-// slowdowns drawn after it read.
-void draw_gradient(std::string& s, const scene& sc);  // gradient_panel.cpp
-void draw_curvature(std::string& s, scene& sc);       // curvature_panel.cpp
-void draw_speed(std::string& s, scene& sc);           // speed_panel.cpp
-void draw_slowdowns(std::string& s, scene& sc);       // speed_panel.cpp
+// to sc.labels (and to sc.placed), and the speed panel sets sc.speed_range,
+// which the slowdowns drawn after it read.
+void draw_gradient(std::string& s, scene& sc);   // gradient_panel.cpp
+void draw_curvature(std::string& s, scene& sc);  // curvature_panel.cpp
+void draw_speed(std::string& s, scene& sc);      // speed_panel.cpp
+void draw_slowdowns(std::string& s, scene& sc);  // speed_panel.cpp
 // Mountains and tunnels, signals, code markers and boards (strip_panel.cpp).
 void draw_strip(std::string& s, const scene& sc);
 
 // The kilometre axis and what hangs from it (axis_panel.cpp): a profile
-// panel's frame with its grid lines and title, the guides from each station
-// down the profile panels, and the axis under them.
-void draw_panel_frame(std::string& s, const scene& sc, double top, double h,
+// panel's frame with its grid lines and title (a heading, which the panel's
+// labels keep off), the guides from each station down the profile panels,
+// and the axis under them.
+void draw_panel_frame(std::string& s, scene& sc, double top, double h,
                       const char* title);
 void draw_station_guides(std::string& s, const scene& sc);
 void draw_axis(std::string& s, const scene& sc);
 
 // The legend (legend.cpp).
-void draw_legend(std::string& s, const scene& sc);
+void draw_legend(std::string& s, scene& sc);
 
 // A signal's head tells its type: a circle for sx 1, a square for sx 2 (the
 // type with a timer), a diamond for any other; its fill tells dx: hollow for

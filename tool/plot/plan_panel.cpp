@@ -12,6 +12,8 @@
 namespace {
 
 constexpr double plan_name_size = 10;
+// Half the track's stroke, and a pixel more: how far labels keep off it.
+constexpr double track_clearance = 2.2;
 
 void draw_north(std::string& s, const scene& sc, const plan_view& v) {
   const double cx = left_w + sc.plot_w - 30, cy = sc.plan_top + 34;
@@ -53,10 +55,23 @@ void draw_track(std::string& s, const plan_view& v) {
        ink + "\" stroke-width=\"2.4\" stroke-linejoin=\"round\"/>\n";
 }
 
+// The track and its run-out as segments, which labels keep off; each is
+// also added to `all`.
+segment_index track_segments(const plan_view& v, std::vector<segment>& all) {
+  segment_index track;
+  track.half_width = track_clearance;
+  for (const auto& piece : v.pieces)
+    for (std::size_t i = 1; i < piece.size(); ++i) {
+      all.push_back({piece[i - 1].x, piece[i - 1].y, piece[i].x, piece[i].y});
+      add_segment(track, all.back());
+    }
+  return track;
+}
+
 // Kilometre posts, beside the track on its right-hand side; a post's label
-// that would meet one in `taken` is left out.
-void draw_kilometre_posts(std::string& s, const scene& sc, const plan_view& v,
-                          std::vector<box>& taken) {
+// that would meet one in `taken` or the track is left out.
+void draw_kilometre_posts(std::string& s, scene& sc, const plan_view& v,
+                          const segment_index& track, std::vector<box>& taken) {
   const double post_m = nice_step(sc.to_m - sc.from_m, 10);
   s += "<g id=\"plan-kilometres\">\n";
   for (double m = std::max(post_m, std::ceil(sc.from_m / post_m) * post_m);
@@ -69,9 +84,10 @@ void draw_kilometre_posts(std::string& s, const scene& sc, const plan_view& v,
     const double lx = x + nx * 13, ly = y + ny * 13 + 3.5;
     const double half = label_w(label, 9) / 2;
     const box b{lx - half, ly - 9, lx + half, ly + 2};
-    if (!free_of(taken, b)) continue;
+    if (!free_of(taken, b) || !clear_of(track, b)) continue;
     text(s, lx, ly, label, 9, "middle", faint);
     taken.push_back(b);
+    sc.placed.labels.push_back(b);
   }
   close_group(s);
 }
@@ -99,33 +115,36 @@ std::vector<const station*> draw_station_marks(std::string& s, const scene& sc,
 
 // Every name gets a place (place_plan_name), with a leader line back to its
 // station when it stands away from it.
-void draw_station_names(std::string& s, const scene& sc, const plan_view& v,
+void draw_station_names(std::string& s, scene& sc, const plan_view& v,
                         const std::vector<const station*>& shown,
-                        std::vector<box>& taken) {
+                        const segment_index& track, std::vector<box>& taken) {
   const box panel{left_w + 2, sc.plan_top + 22, left_w + sc.plot_w - 2,
                   sc.plan_top + sc.plan_h - 2};
   for (const station* st : shown) {
     double x, y, dx, dy;
     (void)plan_position(v, st->at_m, x, y, dx, dy);
     label_place place;
-    if (!place_plan_name(x, y, label_w(st->name, plan_name_size), panel, taken,
-                         place))
+    if (!place_plan_name(x, y, label_w(st->name, plan_name_size), panel,
+                         {taken, track}, place))
       continue;
     if (place.leader) line(s, x, y, place.leader_x, place.leader_y, faint, 0.7);
     text(s, place.x, place.y, st->name, plan_name_size, place.anchor,
          station_ink, halo);
     taken.push_back(place.taken);
+    sc.placed.labels.push_back(place.taken);
   }
 }
 
 }  // namespace
 
-void draw_plan(std::string& s, const scene& sc, const plan_view& v) {
+void draw_plan(std::string& s, scene& sc, const plan_view& v) {
   open_group(s, "plan");
   rect(s, left_w, sc.plan_top, sc.plot_w, sc.plan_h, panel_fill, "",
        " stroke=\"#dddddd\" rx=\"4\"");
   text(s, left_w + 10, sc.plan_top + 18, "track plan", 12, "start", faint,
        " font-weight=\"bold\"");
+  sc.placed.headings.push_back(
+      heading_box("track plan", left_w + 10, sc.plan_top + 18, 12));
   if (v.pieces.empty()) {
     text(s, left_w + sc.plot_w / 2, sc.plan_top + sc.plan_h / 2,
          "no line profile: the scenario was compiled without the track plan",
@@ -134,11 +153,12 @@ void draw_plan(std::string& s, const scene& sc, const plan_view& v) {
     return;
   }
   draw_track(s, v);
+  const segment_index track = track_segments(v, sc.placed.track);
   std::vector<box> taken;
-  draw_kilometre_posts(s, sc, v, taken);
+  draw_kilometre_posts(s, sc, v, track, taken);
   s += "<g id=\"plan-stations\">\n";
   const std::vector<const station*> shown = draw_station_marks(s, sc, v, taken);
-  draw_station_names(s, sc, v, shown, taken);
+  draw_station_names(s, sc, v, shown, track, taken);
   close_group(s);
   draw_north(s, sc, v);
   draw_scale_bar(s, sc, v);

@@ -19,6 +19,7 @@
 #include "model/line_table.h"
 #include "model/track_grid.h"
 #include "tool/authoring/source_model.h"
+#include "tool/plot/labels.h"
 
 // Where the marks of a picture come from in the sources, when a compile in
 // memory with warnings collected has recorded it (compile_context: the
@@ -48,14 +49,42 @@ struct plot_input {
   plot_sources sources;
 };
 
+// Where a picture put what must stay readable, in page pixels: the labels
+// placed beside their marks (station names on the plan and in the stations
+// strip, kilometre posts, the values written over the profile panels), the
+// headings (the title, the panels' and the timetable's), the legend's rows
+// and the plan's track. No label meets another, a heading, a legend row or
+// the track; no legend row meets a heading.
+struct plot_layout {
+  std::vector<box> labels;
+  std::vector<box> headings;
+  std::vector<box> legend_rows;
+  std::vector<segment> track;
+};
+
 // The picture as SVG text. Groups carry ids: plan, stations, gradient,
 // curvature, speed, speed-boards, slowdowns, mountains, signals, boards, axis,
 // legend, timetable. The root carries the kilometre axis as data-from-m,
 // data-to-m, data-plot-left and data-plot-width, so a page can turn a
 // pointer's x into metres. No label overlaps another: one that finds no room
-// is left to its mark's tooltip, but every station is named.
+// is left to its mark's tooltip, but every station is named. `layout`, when
+// given, receives where the picture put its labels and headings.
 // REQUIRES: grid and table are not null.
-std::string plot_svg(const plot_input& in);
+std::string plot_svg(const plot_input& in, plot_layout* layout = nullptr);
+
+// The end of the line as a picture draws it: the length the line table
+// gives, or the grid's end when the table gives none within it.
+// REQUIRES: grid and table are not null.
+double drawn_line_m(const plot_input& in);
+
+// Why the stretch of `in` cannot be drawn, empty when it can: a start at or
+// past the end of the line, or an end past it, named as `from_name` and
+// `to_name` (the command's options, the page's query), with the line's
+// length: "--from 200 km is past the end of the line (108.00 km)". A stretch
+// is never moved onto the line quietly, which would draw another one.
+// REQUIRES: grid and table are not null.
+std::string stretch_outside_line(const plot_input& in, const char* from_name,
+                                 const char* to_name);
 
 // What a picture of `m` is drawn from: its model and its source places.
 // `m` must outlive the input.

@@ -1,6 +1,7 @@
 // The page: its root element with the kilometre axis for a page's script,
 // the title, and the panels from top to bottom.
 #include <string>
+#include <utility>
 
 #include "tool/plot/panels.h"
 #include "tool/plot/plan.h"
@@ -27,16 +28,17 @@ void open_page(std::string& s, const scene& sc) {
 }
 
 // The scenario's and the train's names, and what the line holds.
-void draw_title(std::string& s, const scene& sc) {
+void draw_title(std::string& s, scene& sc) {
   int signals = 0, boards = 0, texts = 0;
   for (const point_feature& p : sc.points) {
     signals += p.c.kind == kind_signal;
     boards += p.c.kind == kind_speed_board;
     texts += p.c.kind == kind_text_board;
   }
-  text(s, left_w, 32,
-       xml_text(sc.in.scenario_name) + " \u00b7 " + xml_text(sc.in.train_name),
-       20, "start", ink, " font-weight=\"bold\"");
+  const std::string title =
+      xml_text(sc.in.scenario_name) + " \u00b7 " + xml_text(sc.in.train_name);
+  text(s, left_w, 32, title, 20, "start", ink, " font-weight=\"bold\"");
+  sc.placed.headings.push_back(heading_box(title, left_w, 32, 20));
   const std::string facts = "line " + km_text(line_length_m(sc.in)) +
                             " \u00b7 " + std::to_string(sc.stations.size()) +
                             " stations \u00b7 " + std::to_string(signals) +
@@ -45,11 +47,12 @@ void draw_title(std::string& s, const scene& sc) {
                             " boards with text \u00b7 " +
                             std::to_string(sc.slowdowns.size()) + " slowdowns";
   text(s, left_w, 52, facts, 12, "start", faint);
+  sc.placed.headings.push_back(heading_box(facts, left_w, 52, 12));
 }
 
 }  // namespace
 
-std::string plot_svg(const plot_input& in) {
+std::string plot_svg(const plot_input& in, plot_layout* layout) {
   scene sc(in);
   frame_scene(sc);
   double plan_h = 0;
@@ -71,5 +74,6 @@ std::string plot_svg(const plot_input& in) {
   if (in.legend) draw_legend(s, sc);
   if (in.timetable) draw_timetable(s, sc);
   s += "</svg>\n";
+  if (layout != nullptr) *layout = std::move(sc.placed);
   return s;
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -294,6 +295,25 @@ TEST(plot, embedded_scenario_gives_a_well_formed_picture_of_every_part) {
   }
   EXPECT_EQ(tunnels, 1u);
   EXPECT_GT(mountains, 20u);
+
+  // The timetable gives every platform in one format: both ends with two
+  // decimals, the unit once.
+  const element* timetable = by_id(all, "timetable");
+  ASSERT_NE(timetable, nullptr);
+  const std::regex platform(
+      "-?[0-9]+\\.[0-9]{2} \u2013 -?[0-9]+\\.[0-9]{2} km");
+  std::size_t platforms = 0;
+  for (const element& e : all) {
+    if (e.name != "text" || e.inner_begin < timetable->inner_begin ||
+        e.inner_end > timetable->inner_end)
+      continue;
+    const std::string content =
+        svg.substr(e.inner_begin, e.inner_end - e.inner_begin);
+    if (content.find("\u2013") == std::string::npos) continue;
+    ++platforms;
+    EXPECT_TRUE(std::regex_match(content, platform)) << content;
+  }
+  EXPECT_EQ(platforms, 23u);
 }
 
 TEST(plot, slowdowns_are_bands_from_start_to_end) {
@@ -579,6 +599,49 @@ TEST(plot, from_and_to_draw_a_stretch_of_the_line) {
                 .status,
             2);
   EXPECT_FALSE(dir.contains("q.svg"));
+}
+
+// A stretch off the line is an error that names the line's length, from the
+// binary files and from the sources alike, and no picture is written; one
+// that ends at the line's end is drawn.
+TEST(plot, a_stretch_off_the_line_is_refused_with_its_length) {
+  temp_dir dir;
+  compile_context ctx;
+  ASSERT_TRUE(compile_embedded(dir, ctx));
+  const struct {
+    std::vector<std::string> range;
+    const char* message;  // empty: drawn
+  } cases[] = {
+      // once drawn quietly as the last 100 m
+      {{"--from", "200"}, "--from 200 km is past the end of the line"},
+      // a start at the very end leaves nothing to draw
+      {{"--from", "108"}, "--from 108 km is past the end of the line"},
+      {{"--from", "100", "--to", "108.5"},
+       "--to 108.5 km is past the end of the line"},
+      {{"--from", "107.5", "--to", "108"}, ""},
+  };
+  for (const bool from_sources : {false, true}) {
+    if (from_sources) {
+      ASSERT_EQ(
+          run_scenario_tool({"export", "--dir", dir.path(), "--force"}).status,
+          0);
+      std::filesystem::remove(dir.file(embedded_track_file));
+    }
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.range[1] + (from_sources ? ", sources" : ", binaries"));
+      std::vector<std::string> args = {"plot", "--dir", dir.path(), "--out",
+                                       dir.file("p.svg")};
+      args.insert(args.end(), c.range.begin(), c.range.end());
+      const tool_result r = run_scenario_tool(args);
+      const std::string message = c.message;
+      EXPECT_EQ(r.status, message.empty() ? 0 : 2) << r.err;
+      EXPECT_EQ(dir.contains("p.svg"), message.empty());
+      if (!message.empty()) {
+        EXPECT_EQ(r.err, "scenario_tool: error: " + message + " (108.00 km)\n");
+      }
+      std::filesystem::remove(dir.file("p.svg"));
+    }
+  }
 }
 
 TEST(plot, refuses_an_out_that_is_not_svg) {

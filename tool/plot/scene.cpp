@@ -1,5 +1,6 @@
 #include "tool/plot/scene.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "model/cell_geometry.h"
@@ -18,11 +19,7 @@ std::string short_label(const std::string& label) {
 // kilometre wide, within bounds, unless the input gives a width.
 void frame_stretch(scene& sc) {
   const plot_input& in = sc.in;
-  const double grid_m =
-      static_cast<double>(in.grid->cells.size()) * cell_length_m;
-  const double length = line_length_m(in);
-  sc.extent_m = length > 0 && length <= grid_m ? length : grid_m;
-  sc.extent_m = std::max(sc.extent_m, static_cast<double>(cell_length_m));
+  sc.extent_m = drawn_line_m(in);
   sc.from_m = std::clamp(in.from_m, 0.0, sc.extent_m - 100);
   sc.to_m = in.to_m < 0 ? sc.extent_m : std::min(in.to_m, sc.extent_m);
   sc.to_m = std::max(sc.to_m, sc.from_m + 100);
@@ -84,6 +81,28 @@ double line_length_m(const plot_input& in) {
   return in.table->slots[slot_train_line_data].to_m;
 }
 
+double drawn_line_m(const plot_input& in) {
+  const double grid_m =
+      static_cast<double>(in.grid->cells.size()) * cell_length_m;
+  const double length = line_length_m(in);
+  return std::max(length > 0 && length <= grid_m ? length : grid_m,
+                  static_cast<double>(cell_length_m));
+}
+
+std::string stretch_outside_line(const plot_input& in, const char* from_name,
+                                 const char* to_name) {
+  const double line_m = drawn_line_m(in);
+  const auto past_end = [&](const char* name, double m) {
+    char buffer[32];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, m / 1000);
+    return std::string(name) + " " + std::string(buffer, r.ptr) +
+           " km is past the end of the line (" + km_text(line_m) + ")";
+  };
+  if (in.from_m >= line_m) return past_end(from_name, in.from_m);
+  if (in.to_m > line_m) return past_end(to_name, in.to_m);
+  return "";
+}
+
 void frame_scene(scene& sc) {
   frame_stretch(sc);
   collect_stations(sc);
@@ -122,10 +141,20 @@ void lay_out(scene& sc, double plan_h) {
   sc.strip_h = strip_rows * strip_row_h + 8;
   sc.axis_top = sc.strip_top + sc.strip_h + 6;
   sc.legend_top = sc.axis_top + 36;
-  sc.timetable_top = sc.in.legend ? sc.legend_top + 66 : sc.legend_top;
+  sc.legend_rows = sc.in.legend ? legend_row_count(sc.plot_w) : 0;
+  // The timetable's heading starts a row's gap below the last row.
+  sc.timetable_top = sc.in.legend ? sc.legend_top + legend_first_row_y +
+                                        (sc.legend_rows - 1) * legend_row_h +
+                                        legend_row_half_h + 10
+                                  : sc.legend_top;
   sc.page_h =
       sc.timetable_top +
       (sc.in.timetable ? 56 + 16 * static_cast<double>(sc.stations.size()) : 0);
+}
+
+box heading_box(std::string_view title, double x, double y, double size) {
+  // Bold letters are about a tenth wider than label_w's.
+  return {x, y - size, x + label_w(title, size) * 1.1, y + size * 0.3};
 }
 
 double nice_step(double span, int wanted) {

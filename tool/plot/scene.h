@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/track_grid.h"
@@ -79,6 +80,9 @@ struct scene {
   // Labels drawn over the profile panels so far: a new one goes where none
   // of these is, or is left to its mark's tooltip.
   std::vector<box> labels;
+  int legend_rows = 0;
+  // What the panels placed, as plot_svg hands it out.
+  plot_layout placed;
 
   double speed_y(double kmh) const {
     return speed_top + speed_h - 6 -
@@ -114,6 +118,18 @@ std::vector<int> station_name_rows(const scene& sc);
 // Sets the top of every panel below the plan and the page's height, for a
 // plan panel `plan_h` high.
 void lay_out(scene& sc, double plan_h);
+
+// The rows of the legend in a plot area `plot_w` wide (legend.cpp).
+int legend_row_count(double plot_w);
+// The legend's rows: the centre of the first below legend_top, how far
+// apart, and how far the swatches reach above and below a centre.
+inline constexpr double legend_first_row_y = 10;
+inline constexpr double legend_row_h = 20;
+inline constexpr double legend_row_half_h = 8;
+
+// The box a heading takes: `size` px letters, bold, written from x at
+// baseline y.
+box heading_box(std::string_view title, double x, double y, double size);
 
 // Ticks at 1, 2 or 5 times a power of ten, about `wanted` of them over span.
 double nice_step(double span, int wanted);

@@ -79,6 +79,7 @@ void draw_board_label(std::string& s, scene& sc, double x, double y, int kmh) {
       continue;
     text(s, lx, ly, label, 9.5, "middle", speed_line, halo);
     sc.labels.push_back(bb);
+    sc.placed.labels.push_back(bb);
     return;
   }
 }
@@ -154,6 +155,7 @@ void draw_slowdowns(std::string& s, scene& sc) {
       text(s, x0 + w / 2, ly, label, 10, "middle", "#b9770e",
            std::string(" font-weight=\"bold\"") + halo);
       sc.labels.push_back(b);
+      sc.placed.labels.push_back(b);
       break;
     }
   }

@@ -32,7 +32,7 @@ void draw_station_mark(std::string& s, const scene& sc, const station& st,
 
 // The name in its row (station_name_rows), with a line down to the station
 // when the row is not the first.
-void draw_station_name(std::string& s, const scene& sc, const station& st,
+void draw_station_name(std::string& s, scene& sc, const station& st,
                        double base, int row) {
   const double x = sc.x_of(st.at_m);
   const double w = label_w(st.short_name, name_size);
@@ -41,11 +41,13 @@ void draw_station_name(std::string& s, const scene& sc, const station& st,
   if (row > 0) line(s, x, base - 6, x, ly + 2, "#b8b8b8", 0.7);
   text(s, x0, ly, st.short_name, name_size, "start", station_ink,
        " class=\"station-name\"" + std::string(halo));
+  sc.placed.labels.push_back(
+      {x0, ly - name_size * 0.76, x0 + w, ly + name_size * 0.24});
 }
 
 }  // namespace
 
-void draw_stations(std::string& s, const scene& sc) {
+void draw_stations(std::string& s, scene& sc) {
   open_group(s, "stations");
   const double base = sc.stations_top + sc.stations_h - 12;
   line(s, left_w, base + 4, left_w + sc.plot_w, base + 4, "#cccccc", 1);
@@ -61,18 +63,21 @@ void draw_stations(std::string& s, const scene& sc) {
 
 // Number, name, position, platform and time. The columns stand at fixed
 // places; a name too long for its column is cut.
-void draw_timetable(std::string& s, const scene& sc) {
+void draw_timetable(std::string& s, scene& sc) {
   open_group(s, "timetable");
   double y = sc.timetable_top;
   text(s, left_w, y + 14, "timetable", 12, "start", faint,
        " font-weight=\"bold\"");
+  sc.placed.headings.push_back(heading_box("timetable", left_w, y + 14, 12));
   y += 34;
   const double cols[] = {left_w,       left_w + 30,  left_w + 260,
                          left_w + 350, left_w + 520, left_w + 600};
   const char* heads[] = {"#",        "station", "position",
                          "platform", "time",    "kind"};
-  for (int i = 0; i < 6; ++i)
+  for (int i = 0; i < 6; ++i) {
     text(s, cols[i], y, heads[i], 11, "start", faint, " font-weight=\"bold\"");
+    sc.placed.headings.push_back(heading_box(heads[i], cols[i], y, 11));
+  }
   line(s, left_w, y + 5, cols[5] + 60, y + 5, "#cccccc", 1);
   for (std::size_t i = 0; i < sc.stations.size(); ++i) {
     const station& st = sc.stations[i];
@@ -83,8 +88,7 @@ void draw_timetable(std::string& s, const scene& sc) {
     text(s, cols[1], y, st.short_name, 11, "start", ink,
          " class=\"timetable-name\"" + slot_source(sc, st.slot));
     text(s, cols[2], y, km_text(st.at_m), 11);
-    text(s, cols[3], y, num(st.from_m / 1000) + " \u2013 " + km_text(st.to_m),
-         11);
+    text(s, cols[3], y, km_range_text(st.from_m, st.to_m), 11);
     text(s, cols[4], y, hms(st.time_s), 11);
     text(s, cols[5], y, std::to_string(st.kind), 11);
   }

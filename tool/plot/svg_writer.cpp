@@ -55,6 +55,12 @@ std::string km_text(double m) {
   return r.ec == std::errc() ? std::string(buffer, r.ptr) + " km" : "? km";
 }
 
+std::string km_range_text(double from_m, double to_m) {
+  std::string from = km_text(from_m);
+  from.resize(from.size() - 3);  // without its " km"
+  return from + " \u2013 " + km_text(to_m);
+}
+
 std::string hms(std::int32_t seconds) {
   if (seconds < 0) return "-";
   const auto two = [](std::int64_t v) {

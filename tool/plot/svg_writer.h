@@ -19,6 +19,10 @@ std::string xml_text(std::string_view label);
 // A position in kilometres with two decimals: "12.35 km".
 std::string km_text(double m);
 
+// A stretch in kilometres, both ends with two decimals and the unit once:
+// "-0.20 \u2013 0.60 km".
+std::string km_range_text(double from_m, double to_m);
+
 // A time of day as hh:mm:ss; "-" for a negative time.
 std::string hms(std::int32_t seconds);
 

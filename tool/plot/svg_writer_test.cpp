@@ -44,4 +44,18 @@ TEST(plot_svg_writer, times_and_positions) {
   EXPECT_EQ(km_text(0), "0.00 km");
 }
 
+// Both ends of a platform in one format, whatever their sign or size.
+TEST(plot_svg_writer, stretches_give_both_ends_two_decimals) {
+  const struct {
+    double from_m, to_m;
+    const char* expected;
+  } cases[] = {
+      {-200, 600, "-0.20 \u2013 0.60 km"},      // a platform before the start
+      {10000, 10950, "10.00 \u2013 10.95 km"},  // a whole kilometre
+      {0, 0, "0.00 \u2013 0.00 km"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(km_range_text(c.from_m, c.to_m), c.expected) << c.from_m;
+}
+
 }  // namespace

@@ -153,6 +153,8 @@ view_response handle_view_request(view_state& state, const view_request& r) {
     plot_input in = picture_of(*good);
     in.from_m = std::max(0.0, query_number(r, "from", 0));
     in.to_m = query_number(r, "to", -1);
+    const std::string outside = stretch_outside_line(in, "from", "to");
+    if (!outside.empty()) return refuse(400, outside);
     in.width_px = std::clamp(query_number(r, "width", 1200), 600.0, 8000.0);
     in.plan_h_px = 220;
     in.timetable = false;

@@ -29,7 +29,9 @@ struct view_response {
 // width=PX), the model (/model.json: timetable, diagnostics, version, stale)
 // and the event stream (/events). Anything else is refused: a Host that is
 // not one the server serves (421), a method other than GET and HEAD (405),
-// a path with ".." (400) and any other path (404).
+// a path with ".." (400) and any other path (404). A stretch that lies off
+// the line (from at or past its end, to past it) is refused too (400), with
+// the line's length, as plot refuses it.
 //
 // The model's diagnostics are those `check --diagnostics-format json` writes
 // for the same sources (tool/authoring/diagnostics.h), notes included, each

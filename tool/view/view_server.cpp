@@ -8,8 +8,9 @@
 // connection has a deadline for what it owes (its whole head, the next byte
 // of its answer taken), the connections and the event streams are capped
 // (the oldest makes room for the newest), and a connection keeps at most one
-// head and one answer in memory. The loop looks at the stop flags at least
-// every poll_ms, so a stop ends it at once whatever the clients do.
+// head and one answer in memory. The loop looks at the stop flag at least
+// every poll_ms, and polls the control's waker with the sockets, so a stop
+// ends it at once whatever the clients do.
 #include "tool/view/view_server.h"
 
 #include <algorithm>
@@ -296,7 +297,12 @@ void serve_until_stopped(server& s, net_socket listener,
       item.want_write = !c.out.empty();
       items.push_back(item);
     }
+    const bool wakes = control.wake != net_no_socket;
+    if (wakes)
+      items.push_back(net_poll_item{control.wake, true, false, false, false});
     (void)net_poll(items, poll_ms);
+    if (wakes && items.back().readable) break;
+    if (wakes) items.pop_back();
     const clock_type::time_point now = clock_type::now();
     std::int64_t version = 0;
     {

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "platform/net.h"
 #include "tool/view/view_state.h"
 
 // Open connections; a new one beyond closes the oldest that is still
@@ -16,10 +17,13 @@ constexpr std::size_t view_connections_max = 64;
 // page connects again a few seconds later).
 constexpr std::size_t view_event_streams_max = 8;
 
-// How a running server is told to stop, and where it tells its port.
+// How a running server is told to stop, and where it tells its port. The
+// server looks at `stop` at least every tenth of a second; `wake`, a
+// waker's socket (net.h), stops it at once when it turns readable.
 struct view_server_control {
   std::atomic<bool> stop{false};
   std::atomic<int> port{0};  // set once the server listens
+  net_socket wake = net_no_socket;
 };
 
 // Serves `state` on host:port (0: any free port) until control.stop is set,

@@ -68,6 +68,15 @@ TEST(view, serves_the_page_the_picture_and_the_model) {
       f.get("/plot.svg", {{"from", "x"}, {"to", "1e999"}});
   EXPECT_NE(odd.body.find("data-from-m=\"0\" data-to-m=\"108000\""),
             std::string::npos);
+  // A stretch off the 108 km line is refused with its length, as plot does;
+  // one that ends at the line's end is drawn.
+  const view_response past = f.get("/plot.svg", {{"from", "200000"}});
+  EXPECT_EQ(past.status, 400);
+  EXPECT_EQ(past.body, "from 200 km is past the end of the line (108.00 km)\n");
+  EXPECT_EQ(f.get("/plot.svg", {{"from", "1000"}, {"to", "108001"}}).status,
+            400);
+  EXPECT_EQ(f.get("/plot.svg", {{"from", "107000"}, {"to", "108000"}}).status,
+            200);
 
   const nlohmann::json model = nlohmann::json::parse(f.get("/model.json").body);
   EXPECT_EQ(model["stations"].size(), 23u);

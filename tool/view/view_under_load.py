@@ -8,8 +8,12 @@ In a folder of exported sources, starts `TOOL view --port 0`, then:
   refused (431 or 400), and the server's resident memory grows by less than
   MEMORY_BOUND_MB at its peak;
 - keeps SLOW_CLIENTS connections trickling a header line a second, sends
-  Ctrl-C (SIGINT): the server ends within STOP_BOUND_S with status 0.
-Prints the figures, and exits 1 when a bound does not hold.
+  Ctrl-C (SIGINT): the server ends within STOP_BOUND_S with status 0;
+- starts it STOPS times more, each with a page's event stream open, and
+  sends Ctrl-C: each ends with status 0 within STOP_AT_ONCE_BOUND_S.
+Prints the figures, and exits 1 when a bound does not hold. The bounds only
+catch a server that hangs: a stop takes a few milliseconds (Ctrl-C wakes
+every thread that waits), about a hundredth of STOP_AT_ONCE_BOUND_S.
 """
 import os
 import re
@@ -26,6 +30,8 @@ REQUESTS = 8
 MEMORY_BOUND_MB = 32
 SLOW_CLIENTS = 12
 STOP_BOUND_S = 3
+STOPS = 5
+STOP_AT_ONCE_BOUND_S = 0.5
 
 
 def status_field(pid, field):
@@ -66,6 +72,18 @@ def refused_status(port, request):
             pass
     found = re.match(rb"HTTP/1\.[01] (\d{3})", answer)
     return int(found.group(1)) if found else 0
+
+
+def interrupt(view):
+    """Sends Ctrl-C; the status and the seconds until the server ended."""
+    start = time.monotonic()
+    view.send_signal(signal.SIGINT)
+    try:
+        status = view.wait(timeout=60)
+    except subprocess.TimeoutExpired:
+        view.kill()
+        status = view.wait()
+    return status, time.monotonic() - start
 
 
 def memory_under_many_headers(view, port, failures):
@@ -112,14 +130,7 @@ def stop_with_slow_clients(view, port, failures):
     trickler = threading.Thread(target=trickle)
     trickler.start()
     time.sleep(2)
-    start = time.monotonic()
-    view.send_signal(signal.SIGINT)
-    try:
-        status = view.wait(timeout=60)
-    except subprocess.TimeoutExpired:
-        view.kill()
-        status = view.wait()
-    took = time.monotonic() - start
+    status, took = interrupt(view)
     done.set()
     trickler.join()
     for s in slow:
@@ -129,6 +140,22 @@ def stop_with_slow_clients(view, port, failures):
     if took >= STOP_BOUND_S or status != 0:
         failures.append(f"Ctrl-C took {took:.2f} s (bound {STOP_BOUND_S} s), "
                         f"status {status}")
+
+
+def stop_with_a_page_open(tool, folder, failures):
+    took_ms = []
+    for _ in range(STOPS):
+        view, port = start_view(tool, folder)
+        with socket.create_connection(("127.0.0.1", port), timeout=5) as page:
+            page.sendall(f"GET /events HTTP/1.1\r\nHost: 127.0.0.1:{port}"
+                         "\r\n\r\n".encode())
+            page.recv(4096)  # the stream's head: the server holds it
+            status, took = interrupt(view)
+        took_ms.append(round(took * 1000, 1))
+        if took >= STOP_AT_ONCE_BOUND_S or status != 0:
+            failures.append(f"Ctrl-C with a page open took {took:.3f} s "
+                            f"(bound {STOP_AT_ONCE_BOUND_S} s), status {status}")
+    print(f"Ctrl-C with a page open: ended in {took_ms} ms")
 
 
 def main():
@@ -145,6 +172,7 @@ def main():
             if view.poll() is None:
                 view.kill()
                 view.wait()
+        stop_with_a_page_open(tool, folder, failures)
     for failure in failures:
         print("FAILED:", failure)
     sys.exit(1 if failures else 0)

@@ -1,9 +1,19 @@
 "use strict";
-const view = { from: 0, to: -1, line: 0, version: -1, focus: -1,
-               busy: false, again: false, geometry: null, pinned: false };
+// focusKey: the diagnostic whose place the focus mark shows, null when the
+// mark shows a station (or nothing).
+const view = { from: 0, to: -1, line: 0, version: -1, focus: -1, focusKey: null,
+               busy: false, again: false, geometry: null, pinned: false,
+               hasPicture: false };
 const plot = document.getElementById("plot");
 const info = document.getElementById("info");
 const km = (m) => (m / 1000).toFixed(2) + " km";
+
+function setStatus(content) {
+  document.getElementById("status").textContent = content;
+}
+
+// What makes a diagnostic or a note the same one in the next model.
+const diagnosticKey = (d) => [d.file, d.line, d.column, d.code, d.message].join("\u0000");
 
 function text(tag, content, cls) {
   const e = document.createElement(tag);
@@ -30,7 +40,7 @@ async function loadModel() {
     for (const v of [String(i + 1), st.name, km(st.at_m),
                      km(st.from_m) + " \u2013 " + km(st.to_m), st.time, st.src])
       tr.appendChild(text("td", v));
-    tr.addEventListener("click", () => focusOn(st.at_m));
+    tr.addEventListener("click", () => focusOn(st.at_m, null));
     rows.appendChild(tr);
   });
   const list = document.getElementById("diagnostics");
@@ -48,8 +58,38 @@ async function loadModel() {
   }
   document.getElementById("diagnostics-title").textContent =
       "diagnostics: " + model.errors + " error(s), " + model.warnings + " warning(s)";
-  if (!model.has_picture) plot.textContent = "no picture: the sources have not compiled yet";
+  forgetFixedFocus(model);
+  view.hasPicture = model.has_picture;
+  if (!model.has_picture) showNoPicture(model);
   return model;
+}
+
+// A mark shown for a diagnostic goes with the diagnostic: once the sources
+// no longer give it (or any note of that place), the mark is not drawn again.
+function forgetFixedFocus(model) {
+  if (view.focusKey === null) return;
+  const keys = new Set();
+  for (const d of model.diagnostics) {
+    keys.add(diagnosticKey(d));
+    for (const note of d.notes) keys.add(diagnosticKey(note));
+  }
+  if (keys.has(view.focusKey)) return;
+  view.focusKey = null;
+  view.focus = -1;
+  const mark = document.getElementById("focus");
+  if (mark) mark.remove();
+}
+
+// Sources that have never compiled have no line to show a stretch of: the
+// picture's place says why, and the from/to box stays empty.
+function showNoPicture(model) {
+  view.geometry = null;
+  plot.replaceChildren(text("p", model.errors > 0
+      ? "no picture: the sources have " + model.errors + " error(s); the picture shows " +
+        "once they compile (see the diagnostics below)"
+      : "no picture: the sources have not compiled yet", "no-picture"));
+  for (const id of ["from", "to"]) document.getElementById(id).value = "";
+  setStatus("version " + model.version + " \u00b7 no picture");
 }
 
 // A diagnostic or a note as check gives it; a click shows its place on the
@@ -66,7 +106,7 @@ function diagnosticItem(d) {
   if (d.metre >= 0) li.title = "at " + km(d.metre) + ": click to show it on the track";
   li.addEventListener("click", (e) => {
     e.stopPropagation();
-    if (d.metre >= 0) focusOn(d.metre);
+    if (d.metre >= 0 && view.hasPicture) focusOn(d.metre, diagnosticKey(d));
   });
   return li;
 }
@@ -78,6 +118,7 @@ function showRange() {
 
 // One request at a time; a change meanwhile asks again once it is done.
 async function loadPlot() {
+  if (!view.hasPicture) return;
   if (view.busy) { view.again = true; return; }
   view.busy = true;
   showRange();
@@ -97,8 +138,10 @@ async function loadPlot() {
         top: +root.dataset.profilesTop, bottom: +root.dataset.profilesBottom };
       drawFocus(root);
       window.lastPlotMs = performance.now() - started;
-      document.getElementById("status").textContent =
-          "version " + view.version + " \u00b7 drawn in " + window.lastPlotMs.toFixed(0) + " ms";
+      setStatus("version " + view.version + " \u00b7 drawn in " +
+                window.lastPlotMs.toFixed(0) + " ms");
+    } else {
+      setStatus("no picture: " + (await reply.text()).trim());
     }
   } finally {
     view.busy = false;
@@ -125,8 +168,9 @@ function setRange(from, to) {
   loadPlot();
 }
 
-function focusOn(metre) {
+function focusOn(metre, key) {
   view.focus = metre;
+  view.focusKey = key;
   setRange(metre - 1000, metre + 1000);
 }
 
@@ -201,8 +245,8 @@ for (const id of ["from", "to"])
 window.addEventListener("resize", () => loadPlot());
 
 async function refresh() {
-  await loadModel();
-  await loadPlot();
+  const model = await loadModel();
+  if (model.has_picture) await loadPlot();
 }
 const events = new EventSource("/events");
 events.onmessage = (e) => { if (+e.data !== view.version) refresh(); };
