@@ -4,7 +4,8 @@
 # as bash calls it on a TAB, offers the commands, an option's fixed values,
 # the files a command takes (by their patterns) and folders. fish: its own
 # `complete -C` answers the same questions. zsh: the script is read and
-# registered by compinit. fish and zsh are left out, and say so, when they
+# registered by compinit, and in an interactive zsh under tmux a TAB lists
+# an option's values. fish and zsh are left out, and say so, when they
 # are not installed.
 #
 # Usage: completion_in_shells.sh TOOL
@@ -84,6 +85,26 @@ if command -v zsh >/dev/null; then
   got=$(zsh -f -c "fpath=($work/zsh \$fpath); autoload -U compinit;
     compinit -u -d $work/zcompdump; print -r -- \$_comps[scenario_tool]")
   [ "$got" = _scenario_tool ] || fail "zsh: compinit registered '$got'"
+  if command -v tmux >/dev/null; then
+    # An interactive zsh in a terminal of tmux's: TAB after --kind lists
+    # the three kinds.
+    printf 'fpath=(%s $fpath)\nautoload -U compinit && compinit -u -d %s\n' \
+      "$work/zsh" "$work/zcompdump" >"$work/zsh/.zshrc"
+    socket=completion_in_shells.$$
+    tmux -L "$socket" new-session -d -x 200 -y 50 \
+      "cd '$work/files' && env ZDOTDIR='$work/zsh' zsh -i"
+    tmux -L "$socket" send-keys 'scenario_tool dump --kind ' Tab
+    listed=""
+    for _ in $(seq 100); do
+      listed=$(tmux -L "$socket" capture-pane -p | grep -E '^profile +table +track' || true)
+      [ -n "$listed" ] && break
+      sleep 0.1
+    done
+    tmux -L "$socket" kill-server || true
+    [ -n "$listed" ] || fail "zsh: TAB after dump --kind does not list the kinds"
+  else
+    echo "zsh in a terminal left out: no tmux (apt-get install tmux)"
+  fi
 else
   echo "left out: no zsh (apt-get install zsh)"
 fi
