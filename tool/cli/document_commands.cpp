@@ -8,18 +8,18 @@
 #include "tool/docs/manual_page.h"
 
 CLI::App* add_completion_command(CLI::App& app, document_options& o) {
-  const std::vector<std::string> shells(std::begin(completion_shells),
-                                        std::end(completion_shells));
   CLI::App* command = app.add_subcommand(
       "completion",
       "print the completion script of a shell: commands, options, their "
       "values and the files each command takes");
-  command->add_option("SHELL", o.shell, "bash, zsh or fish")
-      ->required()
-      ->check(CLI::IsMember(shells));
   command->footer(
       "bash: eval \"$(scenario_tool completion bash)\" completes in this "
       "shell; the packages install the three scripts where the shells look.");
+  const std::vector<std::string> shells(std::begin(completion_shells),
+                                        std::end(completion_shells));
+  CLI::Option* shell =
+      command->add_option("SHELL", o.shell, "bash, zsh or fish");
+  shell->check(CLI::IsMember(shells))->required();
   return command;
 }
 

@@ -35,8 +35,8 @@ CLI::App* add_pack_command(CLI::App& app, pack_options& o) {
       "write the binary files again from what dump --json wrote (a profile "
       "dumped with --every 1), byte for byte");
   command->add_option("DUMP", o.json_file, "the JSON that dump --json wrote")
-      ->required()
-      ->check(file_names("*.json"));
+      ->check(file_names("*.json"))
+      ->required();
   command
       ->add_option("--dir", o.dir,
                    "where the files go, by the base names of their "
