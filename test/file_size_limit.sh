@@ -10,13 +10,8 @@
 set -euo pipefail
 program=$1
 tool=${2:-}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
+# shellcheck source=test/checks.sh
+source "$(dirname "$0")/checks.sh"
 
 # Runs "$@" under a limit of $1 KiB; sets status and output.
 limited() {
@@ -77,8 +72,4 @@ if [ -n "$tool" ]; then
   expect_same "$work/tool.md5" "$dir" "export"
 fi
 
-if [ "$failures" != 0 ]; then
-  echo "file_size_limit: $failures failure(s)"
-  exit 1
-fi
-echo "file_size_limit: passed"
+finish file_size_limit

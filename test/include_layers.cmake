@@ -10,11 +10,14 @@
 # The tool is built in rooms, each over the ones below it:
 #
 #   json, inspect, authoring  <-  plot  <-  lsp, view  <-  cli
+#   docs  <-  cli
 #
 # - json/ reads JSON within bounds; it needs nothing of the scenario.
 # - inspect/ shows and rebuilds binary files: it knows the files (output/,
 #   model/), never the sources, so it includes no reader/, run/ or
 #   authoring/.
+# - docs/ writes the manual pages and shell completions from the command
+#   line's definitions and the format reference; it knows no command.
 # - authoring/ is the author session every front end stands on: finding the
 #   sources, the compile in memory, the diagnostics.
 # - plot/ draws a scenario; lsp/ and view/ are front ends, and cli/ is the
@@ -51,12 +54,13 @@ set(may_tool/plot ${core_below} tool/authoring tool/inspect tool/plot)
 set(may_tool/lsp ${core_below} tool/json tool/authoring tool/lsp)
 set(may_tool/view ${core_below} tool/authoring tool/inspect tool/plot
     tool/view)
+set(may_tool/docs ${core_below} tool/docs)
 set(may_tool/cli ${core_below} tool/json tool/authoring tool/inspect
-    tool/plot tool/cli)
+    tool/plot tool/docs tool/cli)
 # Headers of a front end that the command line may include.
 set(entry_headers tool/lsp/lsp.h tool/view/view.h)
 set(checked_folders ${core_layers} tool/json tool/inspect tool/authoring
-    tool/plot tool/lsp tool/view tool/cli)
+    tool/plot tool/lsp tool/view tool/docs tool/cli)
 
 # The folder of an include path ("tool/lsp/x.h" is in tool/lsp).
 function(folder_of path out)

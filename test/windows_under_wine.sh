@@ -12,6 +12,9 @@
 # backslashes) given as --dir. Its view is started under wine and fetched
 # from the Linux side.
 #
+# With LINUX_TOOL the .zip for Windows is made as well, unpacked, and both
+# programs run from the unpacked folder.
+#
 # Usage: windows_under_wine.sh LINUX_PROGRAM BUILD_DIR [LINUX_TOOL]
 #   LINUX_PROGRAM  the genera_scenario of the Linux build, the reference
 #   BUILD_DIR      where the Windows build and the wine prefix are kept, so
@@ -417,6 +420,58 @@ while data:
     body, data = rest[:length], rest[length:]
     assert body.endswith(b'}') and (not data or data.startswith(b'Content-Length'))
 PY
+fi
+
+if [ -n "$linux_tool" ]; then
+  echo "== the .zip for Windows, unpacked and run"
+  # What a Windows user downloads: the tool, the program in a folder of its
+  # own, the format reference and a read-me. Both run from where the
+  # archive was unpacked.
+  if ! (cd "$windows_build" && cpack -G ZIP >"$work/cpack.log" 2>&1); then
+    cat "$work/cpack.log"
+    echo "FAILED: cpack -G ZIP"
+    failures=$((failures + 1))
+  fi
+  zip=$(ls "$windows_build"/scenario-tool-*-Windows.zip 2>/dev/null | head -1)
+  mkdir "$work/zip"
+  if [ -n "$zip" ] && (cd "$work/zip" && cmake -E tar xf "$zip"); then
+    unpacked=$(dirname "$(find "$work/zip" -name scenario_tool.exe | head -1)")
+    for file in scenario_tool.exe format.md README.txt \
+      genera_scenario/genera_scenario.exe; do
+      [ -f "$unpacked/$file" ] || {
+        echo "FAILED: the .zip has no $file"
+        failures=$((failures + 1))
+      }
+    done
+    version=$(cd "$unpacked" && under_wine ./scenario_tool.exe --version |
+      tr -d '\r')
+    linux_version=$("$linux_tool" --version)
+    if [ "${version% *}" != "${linux_version% *}" ]; then
+      echo "FAILED: the unpacked tool says '$version', Linux '$linux_version'"
+      failures=$((failures + 1))
+    fi
+    if ! (cd "$unpacked" && under_wine ./scenario_tool.exe new --scenario Prova \
+      --train R1 --dir mine) >/dev/null ||
+      [ ! -s "$unpacked/mine/Prova_linea.txt" ]; then
+      echo "FAILED: the unpacked tool wrote no new scenario"
+      failures=$((failures + 1))
+    fi
+    if ! (cd "$unpacked/genera_scenario" &&
+      under_wine ./genera_scenario.exe) >/dev/null; then
+      echo "FAILED: the unpacked program failed"
+      failures=$((failures + 1))
+    fi
+    left=$(cd "$unpacked/genera_scenario" &&
+      ls -A | grep -v -x -F -e genera_scenario.exe -e README.txt)
+    if [ "$left" != "$expected" ]; then
+      echo "FAILED: the unpacked program left other files than the Linux one:"
+      printf '  %s\n' "$left"
+      failures=$((failures + 1))
+    fi
+  else
+    echo "FAILED: no .zip made, or it does not unpack"
+    failures=$((failures + 1))
+  fi
 fi
 
 if [ -n "$linux_tool" ] && [ -n "$view_left_out" ]; then

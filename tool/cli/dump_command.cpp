@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "tool/authoring/stale_build.h"
 #include "tool/cli/command_files.h"
+#include "tool/docs/command_line.h"
 #include "tool/inspect/dump.h"
 #include "tool/inspect/model_views.h"
 
@@ -86,7 +87,8 @@ CLI::App* add_dump_command(CLI::App& app, dump_options& o) {
       "show the binary files as text: the track file's cells and stretches, "
       "the line table's slots, the line profile's tags and plan");
   command->add_option("FILE", o.files, "binary files of a compiled scenario")
-      ->required();
+      ->required()
+      ->check(file_names("*_linea.dat|*.sim|*.dat"));
   command
       ->add_option("--kind", o.kind,
                    "read every FILE as this kind instead of telling it by "

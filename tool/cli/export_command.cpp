@@ -10,15 +10,18 @@
 #include "tool/authoring/session.h"
 #include "tool/cli/command_files.h"
 #include "tool/cli/new_scenario.h"
+#include "tool/docs/command_line.h"
 
 CLI::App* add_export_command(CLI::App& app, export_options& o) {
   CLI::App* command = app.add_subcommand(
       "export",
       "write the embedded scenario's two sources and three documents");
-  command->add_option(
-      "--dir", o.dir,
-      "the directory to write into, made when it does not exist (default: "
-      "the current directory)");
+  command
+      ->add_option(
+          "--dir", o.dir,
+          "the directory to write into, made when it does not exist (default: "
+          "the current directory)")
+      ->check(folder_names());
   command->add_flag("--force", o.force, "replace files of the same names");
   command->add_flag("--annotated", o.annotated,
                     "put a comment before the rows of each kind");

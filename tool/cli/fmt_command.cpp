@@ -10,6 +10,7 @@
 #include "tool/authoring/format_source.h"
 #include "tool/authoring/sources.h"
 #include "tool/cli/command_files.h"
+#include "tool/docs/command_line.h"
 
 namespace {
 
@@ -97,7 +98,8 @@ CLI::App* add_fmt_command(CLI::App& app, fmt_options& o) {
       "lay out sources as the export writes them, in place; what they "
       "compile to stays the same");
   command->add_option("FILE", o.files, "a line source or a train source")
-      ->required();
+      ->required()
+      ->check(file_names("*_linea.txt|*-.txt"));
   command->add_flag("--check", o.check,
                     "write nothing; name the files that are not laid out "
                     "and end with status 1 when there are any");

@@ -7,6 +7,7 @@
 #include "scenario/embedded_scenario.h"
 #include "scenario/write_document.h"
 #include "tool/cli/command_files.h"
+#include "tool/docs/command_line.h"
 
 namespace {
 
@@ -109,9 +110,11 @@ CLI::App* add_new_command(CLI::App& app, new_options& o) {
   command->add_option("--train", o.train, "the train name")
       ->required()
       ->check(name_fault, "NAME");
-  command->add_option("--dir", o.dir,
-                      "the directory to write into, made when it does not "
-                      "exist (default: the current directory)");
+  command
+      ->add_option("--dir", o.dir,
+                   "the directory to write into, made when it does not "
+                   "exist (default: the current directory)")
+      ->check(folder_names());
   command->add_flag("--force", o.force, "replace files of the same names");
   return command;
 }

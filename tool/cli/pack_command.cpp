@@ -10,6 +10,7 @@
 #include "model/file_names.h"
 #include "platform/platform.h"
 #include "tool/cli/command_files.h"
+#include "tool/docs/command_line.h"
 #include "tool/inspect/dump_schema.h"
 #include "tool/inspect/pack.h"
 #include "tool/json/json_input.h"
@@ -34,10 +35,13 @@ CLI::App* add_pack_command(CLI::App& app, pack_options& o) {
       "write the binary files again from what dump --json wrote (a profile "
       "dumped with --every 1), byte for byte");
   command->add_option("DUMP", o.json_file, "the JSON that dump --json wrote")
+      ->check(file_names("*.json"))
       ->required();
-  command->add_option("--dir", o.dir,
-                      "where the files go, by the base names of their "
-                      "\"file\" (default: the current directory)");
+  command
+      ->add_option("--dir", o.dir,
+                   "where the files go, by the base names of their "
+                   "\"file\" (default: the current directory)")
+      ->check(folder_names());
   command->add_flag("--force", o.force, "replace files of the same names");
   return command;
 }

@@ -15,6 +15,7 @@
 #include "tool/authoring/source_model.h"
 #include "tool/authoring/stale_build.h"
 #include "tool/cli/compile_options.h"
+#include "tool/docs/command_line.h"
 #include "tool/plot/plot.h"
 
 namespace {
@@ -125,7 +126,9 @@ CLI::App* add_plot_command(CLI::App& app, plot_options& o) {
   command->add_flag("--from-binaries", o.from_binaries,
                     "draw the binary files as they are, even when they are "
                     "older than the sources");
-  command->add_option("--out", o.out_file, "the SVG file to write")->required();
+  command->add_option("--out", o.out_file, "the SVG file to write")
+      ->required()
+      ->check(file_names("*.svg"));
   return command;
 }
 

@@ -8,6 +8,7 @@
 
 #include "tool/authoring/tool_version.h"
 #include "tool/cli/compile_options.h"
+#include "tool/cli/document_commands.h"
 #include "tool/cli/dump_command.h"
 #include "tool/cli/explain.h"
 #include "tool/cli/export_command.h"
@@ -32,6 +33,7 @@ struct tool_commands {
   new_options new_o;
   fmt_options fmt_o;
   view_command_options view_o;
+  document_options document_o;  // completion's, manual's and help's
   CLI::App* export_command = nullptr;
   CLI::App* compile_command = nullptr;
   CLI::App* check_command = nullptr;
@@ -43,15 +45,22 @@ struct tool_commands {
   CLI::App* fmt_command = nullptr;
   CLI::App* lsp_command = nullptr;
   CLI::App* view_command = nullptr;
+  CLI::App* completion_command = nullptr;
+  CLI::App* manual_command = nullptr;
+  CLI::App* help_command = nullptr;  // answered before the parse
 
   std::vector<CLI::App*> all() const {
-    return {export_command, compile_command, check_command,   dump_command,
-            pack_command,   plot_command,    explain_command, new_command,
-            fmt_command,    lsp_command,     view_command};
+    return {export_command,  compile_command, check_command,
+            dump_command,    pack_command,    plot_command,
+            explain_command, new_command,     fmt_command,
+            lsp_command,     view_command,    completion_command,
+            manual_command};
   }
+  // The commands --help lists (manual, which the build runs, is left out).
   std::vector<std::string> names() const {
     std::vector<std::string> list;
-    for (const CLI::App* command : all()) list.push_back(command->get_name());
+    for (const CLI::App* command : all())
+      if (!command->get_group().empty()) list.push_back(command->get_name());
     return list;
   }
 };
@@ -92,6 +101,9 @@ void add_commands(CLI::App& app, tool_commands& c) {
   c.fmt_command = add_fmt_command(app, c.fmt_o);
   c.lsp_command = add_lsp_command(app);
   c.view_command = add_view_command(app, c.view_o);
+  c.completion_command = add_completion_command(app, c.document_o);
+  c.manual_command = add_manual_command(app, c.document_o);
+  c.help_command = add_help_command(app, c.document_o, c.names());
   CLI::App* compile_command = c.compile_command;
   CLI::App* check_command = c.check_command;
 
@@ -130,7 +142,9 @@ int show_help(const CLI::App& app, const tool_commands& c, int argc,
     out << app.help();
     return 0;
   }
-  for (CLI::App* command : c.all())
+  std::vector<CLI::App*> commands = c.all();
+  commands.push_back(c.help_command);
+  for (CLI::App* command : commands)
     if (command->get_name() == argv[2]) {
       out << command->help(program_name);
       return 0;
@@ -193,7 +207,8 @@ int report_parse_error(const CLI::App& app, const tool_commands& c,
   return status_stopped;
 }
 
-int dispatch(const tool_commands& c, std::ostream& out, std::ostream& err) {
+int dispatch(const CLI::App& app, const tool_commands& c, std::ostream& out,
+             std::ostream& err) {
   if (c.export_command->parsed()) return run_export(c.export_o, err);
   if (c.check_command->parsed()) return run_check(c.compile_o, out, err);
   if (c.dump_command->parsed()) return run_dump(c.dump_o, out, err);
@@ -204,6 +219,9 @@ int dispatch(const tool_commands& c, std::ostream& out, std::ostream& err) {
   if (c.fmt_command->parsed()) return run_fmt(c.fmt_o, out, err);
   if (c.lsp_command->parsed()) return run_lsp(std::cin, out, err);
   if (c.view_command->parsed()) return run_view_command(c.view_o, out, err);
+  if (c.completion_command->parsed())
+    return run_completion(app, c.document_o, out);
+  if (c.manual_command->parsed()) return run_manual(app, c.document_o, out);
   return run_compile(c.compile_o, out, err);
 }
 
@@ -230,5 +248,5 @@ int run_tool(int argc, char** argv, std::ostream& out, std::ostream& err,
   } catch (const CLI::Error& e) {
     return report_parse_error(app, c, e, err);
   }
-  return dispatch(c, out, err);
+  return dispatch(app, c, out, err);
 }

@@ -22,6 +22,9 @@
 //   scenario_tool plot [--dir D] [--scenario NAME] [--train NAME] --out F.svg
 //       draws the compiled scenario: the track plan and, along the line, the
 //       gradient, speed limit, mountains and tunnels and every feature.
+//   scenario_tool completion bash|zsh|fish
+//       prints the shell's completion script, written from these very
+//       definitions, as are the manual pages (scenario_tool manual).
 //
 // Warnings tell what the readers do quietly with a source that still
 // compiles, "FILE:LINE:COLUMN: warning: text [-Wname]"; compile prints them
