@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -290,5 +291,52 @@ TEST(build_diff, each_edit_of_each_row_names_that_row_and_nothing_else) {
       EXPECT_GT((tried[{kind, edit_kind::removed}]), 0);
       EXPECT_GT((tried[{kind, edit_kind::added}]), 0);
     }
+  }
+}
+
+// Consecutive cells with the same old and new value are one range; a
+// different new value, or a gap, starts another. The plan's moved metres
+// are one range with the largest displacement.
+TEST(build_diff, stretches_and_plan_metres_change_as_ranges) {
+  track_grid o;
+  allocate_grid(o, 40);
+  track_grid n = o;
+  for (std::size_t i = 10; i < 20; ++i) n.cells[i].gradient = 105;  // +5
+  for (std::size_t i = 20; i < 22; ++i) n.cells[i].gradient = 106;  // +6
+  n.cells[30].speed_limit = 16;                                     // 80 km/h
+  curve_table po;
+  allocate_curve_table(po, 100);
+  for (std::int64_t m = 0; m <= 100; ++m) {
+    ASSERT_TRUE(set_curve_real(po, m, 0, static_cast<double>(m)));
+    ASSERT_TRUE(set_curve_real(po, m, 1, 0.0));
+  }
+  curve_table pn = po;
+  for (std::int64_t m = 60; m <= 100; ++m)
+    ASSERT_TRUE(set_curve_real(pn, m, 1, static_cast<double>(m - 59)));
+  const std::vector<build_change> changes =
+      diff_builds({&o, nullptr, &po, nullptr}, {&n, nullptr, &pn, nullptr});
+  struct {
+    const char* what;
+    std::int64_t from_m, to_m;
+    const char* old_value;
+    const char* new_value;
+  } const expected[] = {
+      {"plan", 60, 100, "", ""},  // in line order, by metres
+      {"gradient", 500, 1000, "not filled", "+5 per mille"},
+      {"gradient", 1000, 1100, "not filled", "+6 per mille"},
+      {"speed_limit", 1500, 1550, "0 km/h", "80 km/h"},
+  };
+  ASSERT_EQ(changes.size(), std::size(expected));
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    SCOPED_TRACE(change_text(changes[i]));
+    EXPECT_EQ(changes[i].what, expected[i].what);
+    EXPECT_EQ(changes[i].from_m, expected[i].from_m);
+    EXPECT_EQ(changes[i].to_m, expected[i].to_m);
+    if (changes[i].subject == change_subject::plan) {
+      EXPECT_DOUBLE_EQ(changes[i].largest_m, 41.0);  // metre 100, 41 m off
+      continue;
+    }
+    EXPECT_EQ(changes[i].old_value, expected[i].old_value);
+    EXPECT_EQ(changes[i].new_value, expected[i].new_value);
   }
 }
