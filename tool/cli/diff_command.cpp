@@ -37,6 +37,7 @@ std::size_t index_of(binary_kind k) { return static_cast<std::size_t>(k); }
 // sources compiled in memory when they are at hand.
 struct build_input {
   std::string given;
+  bool folder = false;
   author_settings settings;     // a folder's pair
   bool folder_sources = false;  // the folder holds the pair's sources too
   std::array<std::string, 3> bytes;
@@ -70,7 +71,8 @@ std::unique_ptr<source_model> compile_side(const author_settings& s) {
 
 // The folder's two sources compiled in memory; the files the compile wrote
 // are the side's bytes.
-bool load_sources(build_input& side, std::ostream& err) {
+bool load_sources(build_input& side, bool with_plan, std::ostream& err) {
+  side.settings.with_plan = with_plan;
   side.model = compile_side(side.settings);
   side.compiled = true;
   if (!side.model->drawable()) {
@@ -88,11 +90,8 @@ bool load_sources(build_input& side, std::ostream& err) {
   return true;
 }
 
-bool load_folder(const diff_options& o, build_input& side, std::ostream& err) {
-  side.settings.dir = side.given;
-  if (!choose_pair(side.given, o.scenario, o.train, side.settings.names, err))
-    return false;
-  if (o.sources) return load_sources(side, err);
+// The compiled files of a folder, and whether its sources stand beside them.
+bool load_binaries(build_input& side, std::ostream& err) {
   platform_files files;
   files.directory = side.given;
   for (binary_kind k : file_kinds) {
@@ -150,12 +149,17 @@ bool load_dump(build_input& side, std::ostream& err) {
   return true;
 }
 
-bool load_side(const diff_options& o, const std::string& given,
+// A side as given: a folder's pair, chosen as compile chooses it (its files
+// are loaded later), or a dump, loaded at once.
+bool find_side(const diff_options& o, const std::string& given,
                build_input& side, std::ostream& err) {
   side.given = given;
   std::error_code ec;
-  if (std::filesystem::is_directory(given, ec))
-    return load_folder(o, side, err);
+  if (std::filesystem::is_directory(given, ec)) {
+    side.folder = true;
+    side.settings.dir = given;
+    return choose_pair(given, o.scenario, o.train, side.settings.names, err);
+  }
   if (!o.sources && file_exists(place_of(given).files, place_of(given).name))
     return load_dump(side, err);
   err << "scenario_tool: error: " << terminal_safe(given) << ": no such folder"
@@ -303,9 +307,43 @@ CLI::App* add_diff_command(CLI::App& app, diff_options& o) {
   return command;
 }
 
+namespace {
+
+// The plan is made from the line source alone: two sides with the same line
+// source have the same plan, which is then neither built nor compared (it
+// is most of a long line's compile).
+bool same_line_source(const build_input& a, const build_input& b) {
+  std::string texts[2];
+  const build_input* sides[2] = {&a, &b};
+  for (int i = 0; i < 2; ++i) {
+    platform_files files;
+    files.directory = sides[i]->given;
+    if (!read_file(files, line_source_file(sides[i]->settings.names.scenario),
+                   texts[i])
+             .ok())
+      return false;
+  }
+  return texts[0] == texts[1];
+}
+
+bool load_folders(const diff_options& o, build_input& a, build_input& b,
+                  std::ostream& err) {
+  const bool with_plan = !(o.sources && same_line_source(a, b));
+  for (build_input* side : {&a, &b}) {
+    if (!side->folder) continue;
+    if (!(o.sources ? load_sources(*side, with_plan, err)
+                    : load_binaries(*side, err)))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int run_diff(const diff_options& o, std::ostream& out, std::ostream& err) {
   build_input a, b;
-  if (!load_side(o, o.old_side, a, err) || !load_side(o, o.new_side, b, err))
+  if (!find_side(o, o.old_side, a, err) || !find_side(o, o.new_side, b, err) ||
+      !load_folders(o, a, b, err))
     return status_stopped;
   std::array<bool, 3> compared{}, differs{};
   for (binary_kind k : file_kinds) {
