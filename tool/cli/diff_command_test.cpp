@@ -159,3 +159,37 @@ TEST(diff_command, a_side_may_be_what_dump_json_wrote) {
   r = run_scenario_tool({"diff", dumps.file("broken.json"), p.old_dir.path()});
   EXPECT_EQ(r.status, 2);
 }
+
+TEST(diff_command, sources_with_another_line_source_compare_the_plan) {
+  // A curve made 1,000 m longer in the new line source: compiled in
+  // memory, both plans are built and the moved metres named with the row.
+  const temp_dir old_dir, new_dir;
+  const std::string line_source = "Cendra_Gelsio2_linea.txt";
+  for (const temp_dir* dir : {&old_dir, &new_dir})
+    ASSERT_EQ(run_scenario_tool({"export", "--dir", dir->path()}).status, 0);
+  std::string text = new_dir.read(line_source);
+  const std::size_t row = text.find("\ncurva");
+  ASSERT_NE(row, std::string::npos);
+  std::size_t length = text.find(',', text.find(',', row + 1) + 1) + 1;
+  length = text.find_first_not_of(' ', length);
+  text.insert(length, "1");
+  new_dir.write(line_source, text);
+  const tool_result r = run_scenario_tool(
+      {"diff", "--sources", "--json", old_dir.path(), new_dir.path()});
+  ASSERT_EQ(r.status, 1) << r.err;
+  const json j = json::parse(r.out);
+  EXPECT_EQ(j["files"][0]["kind"], "profile");
+  EXPECT_EQ(j["files"][0]["compared"], true);
+  EXPECT_EQ(j["files"][0]["same"], false);
+  bool plan = false;
+  for (const json& c : j["changes"])
+    if (c["subject"] == "plan") {
+      plan = true;
+      EXPECT_GT(c["largest_m"].get<double>(), 0.0) << c;
+      ASSERT_FALSE(c["new_rows"].empty()) << c;
+      EXPECT_NE(c["new_rows"][0].get<std::string>().find(line_source + ":"),
+                std::string::npos)
+          << c;
+    }
+  EXPECT_TRUE(plan) << r.out;
+}
