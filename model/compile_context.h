@@ -127,6 +127,17 @@ struct curve_owner {
   row_origin origin;
 };
 
+// A stretch row as read: the property of the cells it sets (gradient,
+// speed limit, adhesion or mountain), from its first cell up to its last, or,
+// for a row whose stretch the next row of its property closes, up to that
+// row (last_cell -1).
+struct stretch_owner {
+  std::uint8_t track_cell::*property = &track_cell::gradient;
+  std::int32_t first_cell = 0;
+  std::int32_t last_cell = -1;
+  row_origin origin;
+};
+
 // A code as it was recorded, with everything a report of it needs (see the
 // error slot fields of compile_context).
 struct found_error {
@@ -204,11 +215,14 @@ struct compile_context {
   // each cell its kind, so that a report about a taken cell can name what
   // took it.
   std::map<std::int32_t, row_origin> cell_owners;
-  // Likewise, for pictures of the scenario that lead back to its rows: the
-  // row of each station slot (by slot number), and every curve row read, in
-  // reading order, with the plan metres it names.
+  // Likewise, for pictures of the scenario and comparisons of two builds
+  // that lead back to its rows: the row of each station slot (by slot
+  // number), and every curve row read, in reading order, with the plan
+  // metres it names.
   std::map<std::int32_t, row_origin> slot_owners;
   std::vector<curve_owner> curve_owners;
+  // And every stretch row read, in reading order.
+  std::vector<stretch_owner> stretch_owners;
 
   // For authors: go on past a faulty row instead of ending the reading, and
   // keep every code found, in the order found. The model then differs from

@@ -1,6 +1,7 @@
 #include "reader/author_notes.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 
@@ -690,4 +691,16 @@ void note_curve_owner(compile_context& ctx, std::int32_t start_m,
                       std::int32_t length_m) {
   if (ctx.notes != nullptr)
     ctx.curve_owners.push_back({start_m, length_m, ctx.notes->row});
+}
+
+void note_stretch_owner(compile_context& ctx,
+                        std::uint8_t track_cell::*property,
+                        std::int64_t first_cell, std::int64_t last_cell) {
+  // Cells are numbered in 32 bits; a row whose cells do not fit sets none.
+  if (ctx.notes == nullptr || first_cell < 0 || first_cell > INT32_MAX ||
+      last_cell < -1 || last_cell > INT32_MAX)
+    return;
+  ctx.stretch_owners.push_back({property, static_cast<std::int32_t>(first_cell),
+                                static_cast<std::int32_t>(last_cell),
+                                ctx.notes->row});
 }

@@ -171,3 +171,8 @@ void note_cell_owner(compile_context& ctx, const track_cell* cell);
 void note_slot_owner(compile_context& ctx, std::int32_t slot);
 void note_curve_owner(compile_context& ctx, std::int32_t start_m,
                       std::int32_t length_m);
+// The row being read sets `property` on the cells from first_cell to
+// last_cell (-1: up to the next row of the property).
+void note_stretch_owner(compile_context& ctx,
+                        std::uint8_t track_cell::*property,
+                        std::int64_t first_cell, std::int64_t last_cell);

@@ -110,6 +110,7 @@ row_result read_gradient_row(compile_context& ctx, line_reading& r) {
   std::int32_t k = 0;
   (void)nearest_i32(stretch_place(static_cast<double>(p)), k);  // always fits
   note_fill_row(ctx.notes, row_id::gradient, p, k, r.gradient_fill);
+  note_stretch_owner(ctx, &track_cell::gradient, k, -1);
   // The row closes the stretch of the row before it: cells from the fill
   // index up to k - 1 take the previous gradient, and always at least one
   // cell, so rows that repeat a position still move the fill on. Since
@@ -181,6 +182,7 @@ void memo_montagna(compile_context& ctx, line_reading& r, std::int32_t inizio,
   (void)nearest_i32(stretch_place(static_cast<double>(fine)), end_cell);
   const std::int64_t last = static_cast<std::int64_t>(end_cell) - 1;
   note_mountain_row(ctx.notes, inizio, fine, first, last);
+  note_stretch_owner(ctx, &track_cell::mountain, first, last);
 
   bool tunnel = false;
   if (tipo > 10) {

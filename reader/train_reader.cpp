@@ -90,6 +90,7 @@ row_result read_speed_row(compile_context& ctx, train_reading& reading) {
   const std::int64_t n = nearest_index(stretch_place(static_cast<double>(p)));
   const std::int32_t last = ctx.grid.last_index();
   note_fill_row(ctx.notes, row_id::speed_limit, p, n, reading.speed_fill_index);
+  note_stretch_owner(ctx, &track_cell::speed_limit, n, -1);
   if (n > 0 && reading.speed_fill_index < last) {
     std::uint8_t units = 0;
     if (!encode_speed_units(reading.previous_speed_kmh, units)) {
@@ -129,6 +130,7 @@ row_result read_adhesion_row(compile_context& ctx, train_reading& reading) {
     return beyond_grid(ctx, reading, p);
   const std::int64_t n = nearest_index(stretch_place(static_cast<double>(p)));
   note_fill_row(ctx.notes, row_id::adhesion, p, n, reading.adhesion_fill_index);
+  note_stretch_owner(ctx, &track_cell::adhesion, n, -1);
   if (n > 0) {
     (void)fill_cells(ctx.grid, reading.adhesion_fill_index, n, no_stop,
                      &track_cell::adhesion,

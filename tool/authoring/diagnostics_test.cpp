@@ -596,14 +596,12 @@ TEST(diagnostics, the_command_line_as_people_expect_it) {
   } slips[] = {
       {{"compil"},
        "scenario_tool: error: unknown command 'compil' (did you mean "
-       "'compile'?); the commands are export, compile, check, dump, pack, "
-       "plot, "
-       "explain, new, fmt, lsp, view and completion"},
+       "'compile'?); the commands are export, compile, check, dump, diff, "
+       "pack, plot, explain, new, fmt, lsp, view and completion"},
       {{"help", "chek"},
        "scenario_tool: error: unknown command 'chek' (did you mean 'check'?); "
-       "the commands are export, compile, check, dump, pack, plot, explain, "
-       "new, "
-       "fmt, lsp, view and completion"},
+       "the commands are export, compile, check, dump, diff, pack, plot, "
+       "explain, new, fmt, lsp, view and completion"},
       {{"compile", "--summry"},
        "scenario_tool: error: compile has no option '--summry' (did you mean "
        "'--summary'?)"},

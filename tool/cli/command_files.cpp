@@ -6,6 +6,7 @@
 #include "base/terminal_text.h"
 #include "model/compile_context.h"
 #include "model/file_names.h"
+#include "tool/json/json_input.h"
 
 bool may_write_files(const platform_files& files, const std::string& shown_dir,
                      const std::vector<std::string>& names, bool force,
@@ -44,4 +45,35 @@ bool make_directory(const std::string& dir, std::ostream& err) {
       << (ec ? ec.message() : std::string("a file of that name is there"))
       << '\n';
   return false;
+}
+
+bool read_dump_json(const std::string& path, nlohmann::ordered_json& dump,
+                    std::ostream& err) {
+  const file_place place = place_of(path);
+  std::string text;
+  const step_result read = read_file(place.files, place.name, text);
+  if (!read.ok()) {
+    err << "scenario_tool: error: " << terminal_safe(read.detail) << '\n';
+    return false;
+  }
+  switch (parse_json_input(text, dump)) {
+    case json_input::ok:
+      break;
+    case json_input::not_json:
+      err << "scenario_tool: error: " << path
+          << " is not JSON; give what dump --json wrote\n";
+      return false;
+    case json_input::too_deep:
+      err << "scenario_tool: error: " << path
+          << " nests arrays and objects deeper than " << max_json_depth
+          << " levels; dump --json writes five\n";
+      return false;
+  }
+  if (dump.is_object()) dump = nlohmann::ordered_json::array({dump});
+  if (!dump.is_array() || dump.empty()) {
+    err << "scenario_tool: error: " << path
+        << " holds no file; give what dump --json wrote\n";
+    return false;
+  }
+  return true;
 }

@@ -3,6 +3,7 @@
 // that a file is replaced only with --force, and the name options.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -29,3 +30,9 @@ file_place place_of(const std::string& path);
 // that writes files into it calls this first. Empty stands for the current
 // directory. False, with a message on `err`, when it cannot be made.
 bool make_directory(const std::string& dir, std::ostream& err);
+
+// What dump --json wrote, read from `path` into an array of file objects (a
+// lone object becomes an array of one); false, with the reason on `err`,
+// when it cannot be read, is no JSON, nests too deep or holds no file.
+bool read_dump_json(const std::string& path, nlohmann::ordered_json& dump,
+                    std::ostream& err);

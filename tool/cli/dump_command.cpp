@@ -19,19 +19,6 @@ using json = nlohmann::ordered_json;
 
 constexpr int status_refused = 2;
 
-// No file of the kind is larger: a larger one is refused before it is read.
-std::uint64_t largest_file_bytes(binary_kind kind) {
-  switch (kind) {
-    case binary_kind::profile:
-      return largest_profile_file_bytes;
-    case binary_kind::table:
-      return largest_line_table_file_bytes;
-    case binary_kind::track:
-      break;
-  }
-  return largest_track_file_bytes;
-}
-
 bool dump_one(const dump_options& o, const std::string& path, json& all,
               std::ostream& out, std::ostream& err) {
   binary_kind kind = binary_kind::track;

@@ -13,7 +13,6 @@
 #include "tool/docs/command_line.h"
 #include "tool/inspect/dump_schema.h"
 #include "tool/inspect/pack.h"
-#include "tool/json/json_input.h"
 
 namespace {
 
@@ -50,38 +49,6 @@ namespace {
 
 using packed_files =
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>>;
-
-// The dump's array of files, read from o.json_file; false (reported) when
-// it cannot be read or is not what dump --json writes.
-bool read_dump(const pack_options& o, json& dump, std::ostream& err) {
-  const file_place place = place_of(o.json_file);
-  std::string text;
-  const step_result read = read_file(place.files, place.name, text);
-  if (!read.ok()) {
-    err << "scenario_tool: error: " << terminal_safe(read.detail) << '\n';
-    return false;
-  }
-  switch (parse_json_input(text, dump)) {
-    case json_input::ok:
-      break;
-    case json_input::not_json:
-      err << "scenario_tool: error: " << o.json_file
-          << " is not JSON; give what dump --json wrote\n";
-      return false;
-    case json_input::too_deep:
-      err << "scenario_tool: error: " << o.json_file
-          << " nests arrays and objects deeper than " << max_json_depth
-          << " levels; dump --json writes five\n";
-      return false;
-  }
-  if (dump.is_object()) dump = json::array({dump});
-  if (!dump.is_array() || dump.empty()) {
-    err << "scenario_tool: error: " << o.json_file
-        << " holds no file; give what dump --json wrote\n";
-    return false;
-  }
-  return true;
-}
 
 // The name and bytes of object `i` of the dump; false (reported) when its
 // name will not do, is given twice, or the object does not pack.
@@ -151,7 +118,7 @@ bool write_packed(const pack_options& o, const packed_files& files,
 
 int run_pack(const pack_options& o, std::ostream& out, std::ostream& err) {
   json dump;
-  if (!read_dump(o, dump, err)) return status_stopped;
+  if (!read_dump_json(o.json_file, dump, err)) return status_stopped;
   // Every file is made before any is written, so a fault anywhere leaves the
   // folder as it was.
   packed_files files;

@@ -8,6 +8,7 @@
 
 #include "tool/authoring/tool_version.h"
 #include "tool/cli/compile_options.h"
+#include "tool/cli/diff_command.h"
 #include "tool/cli/document_commands.h"
 #include "tool/cli/dump_command.h"
 #include "tool/cli/explain.h"
@@ -27,6 +28,7 @@ struct tool_commands {
   export_options export_o;
   compile_options compile_o;  // compile's and check's
   dump_options dump_o;
+  diff_options diff_o;
   pack_options pack_o;
   plot_options plot_o;
   explain_options explain_o;
@@ -38,6 +40,7 @@ struct tool_commands {
   CLI::App* compile_command = nullptr;
   CLI::App* check_command = nullptr;
   CLI::App* dump_command = nullptr;
+  CLI::App* diff_command = nullptr;
   CLI::App* pack_command = nullptr;
   CLI::App* plot_command = nullptr;
   CLI::App* explain_command = nullptr;
@@ -50,11 +53,10 @@ struct tool_commands {
   CLI::App* help_command = nullptr;  // answered before the parse
 
   std::vector<CLI::App*> all() const {
-    return {export_command,  compile_command, check_command,
-            dump_command,    pack_command,    plot_command,
-            explain_command, new_command,     fmt_command,
-            lsp_command,     view_command,    completion_command,
-            manual_command};
+    return {export_command,     compile_command, check_command, dump_command,
+            diff_command,       pack_command,    plot_command,  explain_command,
+            new_command,        fmt_command,     lsp_command,   view_command,
+            completion_command, manual_command};
   }
   // The commands --help lists (manual, which the build runs, is left out).
   std::vector<std::string> names() const {
@@ -94,6 +96,7 @@ void add_commands(CLI::App& app, tool_commands& c) {
   c.export_command = add_export_command(app, c.export_o);
   add_compile_and_check(app, c);
   c.dump_command = add_dump_command(app, c.dump_o);
+  c.diff_command = add_diff_command(app, c.diff_o);
   c.pack_command = add_pack_command(app, c.pack_o);
   c.plot_command = add_plot_command(app, c.plot_o);
   c.explain_command = add_explain_command(app, c.explain_o);
@@ -116,7 +119,8 @@ void add_commands(CLI::App& app, tool_commands& c) {
       "then writes no file unless --write-on-error), 2 stopped (no output, a "
       "file fault, or bad arguments); check: 0 or 1; dump, pack and plot: 0, "
       "or 2 "
-      "for a file they cannot read; fmt: 0, 1 with --check for a file not "
+      "for a file they cannot read; diff: 0 the same, 1 different, 2 an "
+      "error; fmt: 0, 1 with --check for a file not "
       "laid out, or 2 for a file it cannot read or write.");
   compile_command->footer(
       "Exit status: 0 clean, 1 an error (no file is written unless "
@@ -212,6 +216,7 @@ int dispatch(const CLI::App& app, const tool_commands& c, std::ostream& out,
   if (c.export_command->parsed()) return run_export(c.export_o, err);
   if (c.check_command->parsed()) return run_check(c.compile_o, out, err);
   if (c.dump_command->parsed()) return run_dump(c.dump_o, out, err);
+  if (c.diff_command->parsed()) return run_diff(c.diff_o, out, err);
   if (c.pack_command->parsed()) return run_pack(c.pack_o, out, err);
   if (c.plot_command->parsed()) return run_plot(c.plot_o, out, err);
   if (c.explain_command->parsed()) return run_explain(c.explain_o, out, err);

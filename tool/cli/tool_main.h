@@ -16,6 +16,9 @@
 //   scenario_tool dump [--kind profile|table|track] [--json] FILE...
 //       decodes the binary files into text or JSON; a damaged file is refused
 //       with the offset where it goes wrong.
+//   scenario_tool diff [--sources] [--json] OLD NEW
+//       says what differs between two builds (folders, or dumps), in line
+//       order and in the author's terms; 0 the same, 1 different, 2 an error.
 //   scenario_tool pack [--dir D] [--force] DUMP.json
 //       writes the binary files again from what dump --json wrote, byte for
 //       byte, so a file can be mended as JSON.

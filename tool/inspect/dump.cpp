@@ -46,37 +46,8 @@ std::string escaped(std::string_view text) {
   return shown;
 }
 
-// A label in quotes, as the simulator shows it: each byte is the Latin-1
-// character of its number, written in UTF-8. Control bytes (below 0x20, DEL
-// and 0x80 to 0x9F) are written as \xNN, so a damaged label cannot garble
-// the dump, and the label's own quotes and backslashes are escaped, so where
-// it ends stays clear.
-std::string quoted_label(std::string_view label) {
-  std::string shown = "\"";
-  for (char ch : label) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if (ch == '"' || ch == '\\') {
-      shown += '\\';
-      shown += ch;
-    } else if (byte < 0x20 || (byte >= 0x7F && byte < 0xA0)) {
-      append_hex_escape(shown, byte);
-    } else {
-      append_latin1_as_utf8(shown, byte);
-    }
-  }
-  return shown + "\"";
-}
-
 std::string two_digits(std::int64_t v) {
   return (v >= 0 && v < 10 ? "0" : "") + std::to_string(v);
-}
-
-// hh:mm:ss of a time of day in seconds after midnight. Hours run past 23 and
-// a negative time keeps its sign, as the sources can give either.
-std::string time_of_day_text(std::int32_t seconds) {
-  const time_parts t = decode_time_of_day(seconds);
-  return (t.negative ? "-" : "") + two_digits(t.hours) + ":" +
-         two_digits(t.minutes) + ":" + two_digits(t.seconds);
 }
 
 // The start clock of the train header is kept as three separate numbers.
@@ -104,39 +75,6 @@ std::array<std::int16_t, 4> values_of(const track_cell& c) {
   return {c.value1, c.value2, c.value3, c.value4};
 }
 
-// What a cell's values stand for, by its kind: the packed kinds taken apart,
-// the others by the names of their values.
-std::string cell_meaning(std::size_t index, const track_cell& c) {
-  std::ostringstream text;
-  signal_parts s;
-  speed_board_parts b;
-  const cell_kind_info* info = find_cell_kind(c.kind);
-  if (c.kind == kind_signal) {
-    if (unpack_signal(c, s))
-      text << "s1=" << s.s1 << " d1=" << s.d1 << " s2=" << s.s2
-           << " d2=" << s.d2 << " s3=" << s.s3 << " d3=" << s.d3
-           << " rapp=" << s.rapp << " sx=" << s.sx << " dx=" << s.dx;
-  } else if (c.kind == kind_speed_board) {
-    if (unpack_speed_board(c, b))
-      text << "speeds " << b.first_kmh[0] << "/" << b.first_kmh[1] << "/"
-           << b.first_kmh[2] << " km/h, second speeds " << b.second_kmh[0]
-           << "/" << b.second_kmh[1] << "/" << b.second_kmh[2]
-           << " km/h, stripes " << b.first_stripes << "/" << b.second_stripes;
-  } else if (info != nullptr && !info->packed) {
-    const std::array<std::int16_t, 4> values = values_of(c);
-    for (std::size_t v = 0; v < values.size(); ++v) {
-      if (*info->values[v].name == '\0') continue;
-      if (!text.str().empty()) text << ", ";
-      text << info->values[v].name << " " << values[v];
-    }
-  }
-  if (index == 1 && c.value1 == header_track_mark) {
-    if (!text.str().empty()) text << "; ";
-    text << "header: track mark and race code";
-  }
-  return text.str();
-}
-
 const char* stretch_heading(stretch_field field) {
   switch (field) {
     case stretch_field::gradient:
@@ -147,27 +85,6 @@ const char* stretch_heading(stretch_field field) {
       return "adhesion";
     case stretch_field::mountain:
       return "mountain (0 open; tunnels carry tunnel markers)";
-  }
-  return "";
-}
-
-std::string stretch_meaning(stretch_field field, const stretch_run& r) {
-  switch (field) {
-    case stretch_field::gradient: {
-      if (r.value == gradient_not_filled) return "not filled";
-      const std::int32_t per_mille = decode_gradient(r.value);
-      if (per_mille == 0) return "level";
-      return (per_mille > 0 ? "+" : "") + std::to_string(per_mille) +
-             " per mille";
-    }
-    case stretch_field::speed_limit:
-      return std::to_string(decode_speed_units(r.value)) + " km/h";
-    case stretch_field::adhesion:
-      return "";
-    case stretch_field::mountain:
-      if (r.value == 0) return "open";
-      return (r.tunnel ? "tunnel, type " : "mountain type ") +
-             std::to_string(r.value);
   }
   return "";
 }
@@ -479,7 +396,102 @@ void print_profile(std::ostream& out, const std::string& name, std::size_t size,
 
 }  // namespace
 
+// A label in quotes, as the simulator shows it: each byte is the Latin-1
+// character of its number, written in UTF-8. Control bytes (below 0x20, DEL
+// and 0x80 to 0x9F) are written as \xNN, so a damaged label cannot garble
+// the dump, and the label's own quotes and backslashes are escaped, so where
+// it ends stays clear.
+std::string quoted_label(std::string_view label) {
+  std::string shown = "\"";
+  for (char ch : label) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (ch == '"' || ch == '\\') {
+      shown += '\\';
+      shown += ch;
+    } else if (byte < 0x20 || (byte >= 0x7F && byte < 0xA0)) {
+      append_hex_escape(shown, byte);
+    } else {
+      append_latin1_as_utf8(shown, byte);
+    }
+  }
+  return shown + "\"";
+}
+
+// hh:mm:ss of a time of day in seconds after midnight. Hours run past 23 and
+// a negative time keeps its sign, as the sources can give either.
+std::string time_of_day_text(std::int32_t seconds) {
+  const time_parts t = decode_time_of_day(seconds);
+  return (t.negative ? "-" : "") + two_digits(t.hours) + ":" +
+         two_digits(t.minutes) + ":" + two_digits(t.seconds);
+}
+
+// What a cell's values stand for, by its kind: the packed kinds taken apart,
+// the others by the names of their values.
+std::string cell_meaning(std::size_t index, const track_cell& c) {
+  std::ostringstream text;
+  signal_parts s;
+  speed_board_parts b;
+  const cell_kind_info* info = find_cell_kind(c.kind);
+  if (c.kind == kind_signal) {
+    if (unpack_signal(c, s))
+      text << "s1=" << s.s1 << " d1=" << s.d1 << " s2=" << s.s2
+           << " d2=" << s.d2 << " s3=" << s.s3 << " d3=" << s.d3
+           << " rapp=" << s.rapp << " sx=" << s.sx << " dx=" << s.dx;
+  } else if (c.kind == kind_speed_board) {
+    if (unpack_speed_board(c, b))
+      text << "speeds " << b.first_kmh[0] << "/" << b.first_kmh[1] << "/"
+           << b.first_kmh[2] << " km/h, second speeds " << b.second_kmh[0]
+           << "/" << b.second_kmh[1] << "/" << b.second_kmh[2]
+           << " km/h, stripes " << b.first_stripes << "/" << b.second_stripes;
+  } else if (info != nullptr && !info->packed) {
+    const std::array<std::int16_t, 4> values = values_of(c);
+    for (std::size_t v = 0; v < values.size(); ++v) {
+      if (*info->values[v].name == '\0') continue;
+      if (!text.str().empty()) text << ", ";
+      text << info->values[v].name << " " << values[v];
+    }
+  }
+  if (index == 1 && c.value1 == header_track_mark) {
+    if (!text.str().empty()) text << "; ";
+    text << "header: track mark and race code";
+  }
+  return text.str();
+}
+
+std::string stretch_meaning(stretch_field field, const stretch_run& r) {
+  switch (field) {
+    case stretch_field::gradient: {
+      if (r.value == gradient_not_filled) return "not filled";
+      const std::int32_t per_mille = decode_gradient(r.value);
+      if (per_mille == 0) return "level";
+      return (per_mille > 0 ? "+" : "") + std::to_string(per_mille) +
+             " per mille";
+    }
+    case stretch_field::speed_limit:
+      return std::to_string(decode_speed_units(r.value)) + " km/h";
+    case stretch_field::adhesion:
+      return "";
+    case stretch_field::mountain:
+      if (r.value == 0) return "open";
+      return (r.tunnel ? "tunnel, type " : "mountain type ") +
+             std::to_string(r.value);
+  }
+  return "";
+}
+
 std::string printable(std::string_view text) { return escaped(text); }
+
+std::uint64_t largest_file_bytes(binary_kind kind) {
+  switch (kind) {
+    case binary_kind::profile:
+      return largest_profile_file_bytes;
+    case binary_kind::table:
+      return largest_line_table_file_bytes;
+    case binary_kind::track:
+      break;
+  }
+  return largest_track_file_bytes;
+}
 
 decode_fault dump_text(binary_kind kind, const std::string& name,
                        std::string_view bytes, std::int32_t every_m,
