@@ -5,11 +5,12 @@
 
 namespace {
 
-// What an option takes: "DIR", "profile|table|track".
+// What an option takes: "DIR", "profile|table|track". A long set may break
+// after any bar (\:, a break point that prints nothing).
 std::string value_text(const option_doc& o) {
   std::string value;
   for (const std::string& v : o.values)
-    value += (value.empty() ? "" : "|") + roff_text(v);
+    value += (value.empty() ? "" : "|\\:") + roff_text(v);
   if (value.empty()) value = roff_text(o.value_name);
   return value.empty() ? value : "\\fI" + value + "\\fR";
 }
@@ -51,11 +52,25 @@ std::string paragraphs(const std::string& text) {
   return out + "\n";
 }
 
+// A tag is set on one line, unbroken: a set of values too long for it is
+// named there by its value name and listed in the description instead.
+constexpr std::size_t longest_tag_values = 40;
+
 std::string option_list(const std::vector<option_doc>& options) {
   std::string text;
-  for (const option_doc& o : options)
-    text +=
-        ".TP\n" + option_synopsis(o) + "\n" + roff_text(o.description) + "\n";
+  for (option_doc o : options) {
+    std::string description = roff_text(o.description);
+    std::size_t length = 0;
+    for (const std::string& v : o.values) length += v.size() + 1;
+    if (length > longest_tag_values && !o.value_name.empty()) {
+      std::string listed;
+      for (const std::string& v : o.values)
+        listed += (listed.empty() ? "" : ", ") + roff_text(v);
+      description += ": one of " + listed;
+      o.values.clear();
+    }
+    text += ".TP\n" + option_synopsis(o) + "\n" + description + "\n";
+  }
   return text;
 }
 
