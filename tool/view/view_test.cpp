@@ -145,6 +145,26 @@ TEST(view, the_model_lists_what_the_last_edit_changed) {
   EXPECT_EQ(same["more"], 0);
 }
 
+// An edit that changes a great deal sends the first 200 changes, in line
+// order, and counts the rest.
+TEST(view, the_changes_sent_are_bounded) {
+  view_fixture f;
+  for (const std::size_t count : {std::size_t{200}, std::size_t{1250}}) {
+    SCOPED_TRACE(count);
+    auto many = std::make_shared<std::vector<build_change>>(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      (*many)[i].what = "signal";
+      (*many)[i].from_m = (*many)[i].to_m = static_cast<std::int64_t>(i) * 50;
+    }
+    f.state.changes = many;
+    const nlohmann::json sent =
+        nlohmann::json::parse(f.get("/model.json").body)["changes"];
+    ASSERT_EQ(sent["list"].size(), 200u);
+    EXPECT_EQ(sent["list"][199]["from_m"], 199 * 50);
+    EXPECT_EQ(sent["more"], count - 200);
+  }
+}
+
 // Labels are stored one byte per character: the timetable and the picture
 // show each byte as its Latin-1 character, as the simulator does.
 TEST(view, a_single_byte_name_shows_as_its_character) {
