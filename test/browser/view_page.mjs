@@ -7,7 +7,8 @@
 // kilometre stretch shows its marks with their source rows, a changed
 // source shows within 2 s without a reload, a broken one shows its
 // diagnostic and keeps the picture, marked stale, and a diagnostic with a
-// note shows the note under it. On the 1,000,000 m line:
+// note shows the note under it, and a moved station is listed among the
+// changes and marked on the picture. On the 1,000,000 m line:
 // the first view and the zoom and pan times. Sources broken from the start
 // show their diagnostics and why there is no picture, and a clicked
 // diagnostic's mark goes once it is fixed. Screenshots go to WORK_DIR.
@@ -208,6 +209,49 @@ async function brokenFromStart(browser) {
   }
 }
 
+// What an edit changed: a moved station in the changes list and marked on
+// the picture, a click on it shows its place, and a comment alone changes
+// nothing.
+async function marksChanges(page, trainFile, train) {
+  await page.click("#whole");
+  await waitForRange(page, 0, 108000);
+  writeFileSync(trainFile, train.replace("stazione,   25000,", "stazione,   25500,"), "latin1");
+  // The list held the last edit's change, the station's name put back.
+  await page.waitForFunction(() => [...document.querySelectorAll("#changes li")]
+      .some((li) => li.textContent.includes("25.500")), { timeout: 5000 }).catch(() => {});
+  const listed = await page.$$eval("#changes li", (items) => items.map((li) => li.textContent));
+  check(listed.length === 1 && listed[0].startsWith("km 25.000 -> 25.500: station \"PRALUSCO\" moved") &&
+        listed[0].includes("Cendra_Gelsio2_EC 482-.txt:30"),
+        "a moved station is the one change listed, with its row: " + JSON.stringify(listed));
+  const marks = await page.$$eval("#change-marks rect", (r) => r.map((e) => e.querySelector("title").textContent));
+  check(marks.length === 1 && marks[0].includes("PRALUSCO"), "and marked on the whole line");
+  await page.click("#changes li.placed");
+  await waitForRange(page, 24250, 26250);
+  const near = await page.$$eval("#change-marks rect", (r) => r.map((e) => {
+    const b = e.getBoundingClientRect();
+    return b.width;
+  }));
+  // 500 m of a 2000 m picture: a quarter of its width.
+  check(near.length === 1 && near[0] > 200, "clicking it shows the station's old and new place, " +
+        "marked across " + near.map(Math.round).join(", ") + " px");
+  check((await page.$$("#focus")).length === 1, "with the focus line between them");
+  // Tall enough for the picture and the list below it.
+  await page.evaluate(() => window.scrollTo(0, 0));
+  await page.setViewport({ width: 1400, height: 1250 });
+  await waitForRange(page, 24250, 26250);
+  await page.screenshot({ path: path.join(work, "view_changes.png") });
+
+  const moved = train.replace("stazione,   25000,", "stazione,   25500,");
+  writeFileSync(trainFile, moved.replace("[stazioni]", "-- the stations from west to east\r\n[stazioni]"),
+                "latin1");
+  await page.waitForFunction(() => [...document.querySelectorAll("#changes li")]
+      .some((li) => li.textContent === "no change to the build"), { timeout: 5000 }).catch(() => {});
+  check((await page.$$eval("#changes li", (l) => l.map((e) => e.textContent))).join() === "no change to the build" &&
+        (await page.$$("#change-marks rect")).length === 0,
+        "a comment alone: no change to the build, and no mark");
+  writeFileSync(trainFile, train, "latin1");
+}
+
 // The embedded scenario's sources in a fresh folder of WORK_DIR, and its
 // train source as it was written.
 function exported(name) {
@@ -235,8 +279,11 @@ async function embeddedScenario(browser) {
     await page.waitForSelector("#plot svg");
     await page.waitForSelector("#timetable tbody tr");
 
+    check(!(await page.$eval("#changes-section", (e) => e.offsetParent !== null)),
+          "the first build has no changes list");
     await shownWhole(page, names);
     await followsEdits(page, trainFile, train);
+    await marksChanges(page, trainFile, train);
     await page.close();
   } finally {
     await stop(server);

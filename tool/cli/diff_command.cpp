@@ -17,6 +17,7 @@
 #include "tool/cli/compile_options.h"
 #include "tool/docs/command_line.h"
 #include "tool/inspect/build_diff.h"
+#include "tool/inspect/build_diff_json.h"
 #include "tool/inspect/dump.h"
 #include "tool/inspect/dump_schema.h"
 #include "tool/inspect/model_views.h"
@@ -227,21 +228,6 @@ build_side side_of(const build_input& in, const std::array<bool, 3>& differs) {
     b.curves = own ? &in.model->ctx.curves : &in.curves;
   if (in.has_rows) b.rows = &in.rows;
   return b;
-}
-
-json change_json(const build_change& c) {
-  json j;
-  j["subject"] = subject_word(c.subject);
-  j["how"] = how_word(c.how);
-  j["what"] = c.what;
-  j["from_m"] = c.from_m;
-  j["to_m"] = c.to_m;
-  j["old"] = c.old_value;
-  j["new"] = c.new_value;
-  if (c.subject == change_subject::plan) j["largest_m"] = c.largest_m;
-  j["old_rows"] = c.old_rows;
-  j["new_rows"] = c.new_rows;
-  return j;
 }
 
 void report(const diff_options& o, const std::array<bool, 3>& compared,

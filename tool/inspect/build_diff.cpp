@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "model/stored_values.h"
+#include "tool/inspect/build_diff_json.h"
 #include "tool/inspect/build_diff_parts.h"
 #include "tool/inspect/dump.h"
 #include "tool/inspect/dump_schema.h"
@@ -197,10 +198,7 @@ std::string rows_text(const std::vector<std::string>& rows) {
   return text;
 }
 
-bool header_like(const build_change& c) {
-  return c.subject == change_subject::header ||
-         c.subject == change_subject::grid_length;
-}
+bool header_like(const build_change& c) { return !change_has_place(c); }
 
 }  // namespace
 

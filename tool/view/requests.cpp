@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "model/stored_values.h"
+#include "tool/inspect/build_diff_json.h"
 #include "tool/inspect/model_views.h"
 #include "tool/plot/plot.h"
 #include "tool/view/view_page.h"
@@ -18,6 +19,8 @@ namespace {
 // With a charset, as they are text.
 constexpr const char* svg_type = "image/svg+xml; charset=utf-8";
 constexpr const char* json_type = "application/json; charset=utf-8";
+// The changes sent to the page at most; the rest are counted.
+constexpr std::size_t changes_sent_max = 200;
 
 view_response refuse(int status, const std::string& why) {
   return {status, "text/plain; charset=utf-8", why + "\n", false};
@@ -87,6 +90,23 @@ nlohmann::json diagnostics_with_metres(const source_model& m) {
   return list;
 }
 
+// What the last edit changed: each change as `diff --json` gives it, with
+// its line of text and whether it has a place on the line; null before a
+// second build, an empty list when the build came out the same.
+nlohmann::json changes_json(const view_state& state) {
+  if (state.changes == nullptr) return nullptr;
+  const std::vector<build_change>& all = *state.changes;
+  const std::size_t sent = std::min(all.size(), changes_sent_max);
+  nlohmann::json list = nlohmann::json::array();
+  for (std::size_t i = 0; i < sent; ++i) {
+    nlohmann::json c = change_json(all[i]);
+    c["text"] = change_text(all[i]);
+    c["placed"] = change_has_place(all[i]);
+    list.push_back(std::move(c));
+  }
+  return {{"list", std::move(list)}, {"more", all.size() - sent}};
+}
+
 std::string model_json(const view_state& state) {
   nlohmann::json j;
   j["version"] = state.version;
@@ -102,6 +122,7 @@ std::string model_json(const view_state& state) {
       good != nullptr ? stations_json(*good) : nlohmann::json::array();
   j["diagnostics"] = latest != nullptr ? diagnostics_with_metres(*latest)
                                        : nlohmann::json::array();
+  j["changes"] = changes_json(state);
   j["errors"] = latest != nullptr ? latest->counts.errors : 0;
   j["warnings"] = latest != nullptr ? latest->counts.warnings : 0;
   // Labels are taken as Latin-1; anything else the sources hold is replaced

@@ -26,7 +26,9 @@ struct view_response {
 };
 
 // Answers one request: the page (/), the picture (/plot.svg?from=M&to=M&
-// width=PX), the model (/model.json: timetable, diagnostics, version, stale)
+// width=PX), the model (/model.json: timetable, diagnostics, version, stale,
+// and what the last edit changed: `changes`, each as `diff --json` gives it,
+// at most 200 with `more` counting the rest)
 // and the event stream (/events). Anything else is refused: a Host that is
 // not one the server serves (421), a method other than GET and HEAD (405),
 // a path with ".." (400) and any other path (404). A stretch that lies off

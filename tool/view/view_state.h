@@ -8,8 +8,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "tool/authoring/source_model.h"
+#include "tool/inspect/build_diff.h"
 #include "tool/view/view_hosts.h"
 
 // Everything past the names is read and written under `lock`.
@@ -23,6 +25,11 @@ struct view_state {
   // The last compile without errors: the picture shown, stale when it is
   // not the latest.
   std::shared_ptr<const source_model> good;
+  // What changed from the good compile before `good` to `good`
+  // (diff_builds); null until a second compile gives a picture. A compile
+  // with errors leaves it, and `good`, as they were: the next comparison
+  // starts from the last good build.
+  std::shared_ptr<const std::vector<build_change>> changes;
   std::int64_t version = 0;  // counts the compiles
   view_hosts hosts;          // set once the server listens
   // The sources' modification times at the last compile (-1: missing).

@@ -112,6 +112,68 @@ TEST(view, a_broken_source_keeps_the_last_good_picture_marked_stale) {
   EXPECT_EQ(model["diagnostics"].size(), 0u);
 }
 
+// After each compile that gives a picture, the model lists what changed
+// since the one before: a moved station names that station alone, a broken
+// edit keeps the list and the build the next comparison starts from, and a
+// comment changes nothing.
+TEST(view, the_model_lists_what_the_last_edit_changed) {
+  view_fixture f;
+  const auto changes = [&f] {
+    return nlohmann::json::parse(f.get("/model.json").body)["changes"];
+  };
+  EXPECT_TRUE(changes().is_null()) << "the first build has no list";
+
+  f.edit_train("stazione,   25000,", "stazione,   25500,");
+  ASSERT_TRUE(refresh_view_if_changed(f.state));
+  const nlohmann::json moved = changes();
+  ASSERT_EQ(moved["list"].size(), 1u) << moved.dump();
+  const nlohmann::json& c = moved["list"][0];
+  EXPECT_EQ(c["subject"], "station");
+  EXPECT_EQ(c["how"], "moved");
+  EXPECT_NE(c["what"].get<std::string>().find("PRALUSCO"), std::string::npos);
+  EXPECT_EQ(c["from_m"], 25000);
+  EXPECT_EQ(c["to_m"], 25500);
+  EXPECT_TRUE(c["placed"].get<bool>());
+  const std::string row = join_path(f.dir.path(), train_file) + ":30";
+  EXPECT_EQ(c["new_rows"], nlohmann::json::array({row}));
+  EXPECT_EQ(c["text"].get<std::string>().rfind("km 25.000 -> 25.500: ", 0), 0u)
+      << c["text"];
+  EXPECT_EQ(moved["more"], 0);
+
+  // Not a multiple of 50: no model, the list and the picture stay.
+  f.edit_train("stazione,   25500,", "stazione,   25520,");
+  ASSERT_TRUE(refresh_view_if_changed(f.state));
+  EXPECT_EQ(changes(), moved);
+
+  // Back at 25500 m with a comment added: the same build as the last good.
+  f.edit_train("stazione,   25520,", "stazione,   25500,");
+  f.edit_train("[stazioni]", "-- the stations from west to east\r\n[stazioni]");
+  ASSERT_TRUE(refresh_view_if_changed(f.state));
+  const nlohmann::json same = changes();
+  EXPECT_EQ(same["list"], nlohmann::json::array()) << same.dump();
+  EXPECT_EQ(same["more"], 0);
+}
+
+// An edit that changes a great deal sends the first 200 changes, in line
+// order, and counts the rest.
+TEST(view, the_changes_sent_are_bounded) {
+  view_fixture f;
+  for (const std::size_t count : {std::size_t{200}, std::size_t{1250}}) {
+    SCOPED_TRACE(count);
+    auto many = std::make_shared<std::vector<build_change>>(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      (*many)[i].what = "signal";
+      (*many)[i].from_m = (*many)[i].to_m = static_cast<std::int64_t>(i) * 50;
+    }
+    f.state.changes = many;
+    const nlohmann::json sent =
+        nlohmann::json::parse(f.get("/model.json").body)["changes"];
+    ASSERT_EQ(sent["list"].size(), 200u);
+    EXPECT_EQ(sent["list"][199]["from_m"], 199 * 50);
+    EXPECT_EQ(sent["more"], count - 200);
+  }
+}
+
 // Labels are stored one byte per character: the timetable and the picture
 // show each byte as its Latin-1 character, as the simulator does.
 TEST(view, a_single_byte_name_shows_as_its_character) {

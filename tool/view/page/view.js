@@ -3,7 +3,7 @@
 // mark shows a station (or nothing).
 const view = { from: 0, to: -1, line: 0, version: -1, focus: -1, focusKey: null,
                busy: false, again: false, geometry: null, pinned: false,
-               hasPicture: false };
+               hasPicture: false, changes: [] };
 const plot = document.getElementById("plot");
 const info = document.getElementById("info");
 const km = (m) => (m / 1000).toFixed(2) + " km";
@@ -59,6 +59,7 @@ async function loadModel() {
   document.getElementById("diagnostics-title").textContent =
       "diagnostics: " + model.errors + " error(s), " + model.warnings + " warning(s)";
   forgetFixedFocus(model);
+  showChanges(model.changes);
   view.hasPicture = model.has_picture;
   if (!model.has_picture) showNoPicture(model);
   return model;
@@ -111,6 +112,65 @@ function diagnosticItem(d) {
   return li;
 }
 
+// What the last edit changed, from the build before it: each change's line,
+// a click shows it on the track. The first build has no list.
+function showChanges(changes) {
+  document.body.classList.toggle("changed", changes !== null);
+  view.changes = changes ? changes.list.filter((c) => c.placed) : [];
+  const list = document.getElementById("changes");
+  list.replaceChildren();
+  if (changes === null) return;
+  document.getElementById("changes-title").textContent =
+      "changes since the build before: " + (changes.list.length + changes.more);
+  if (changes.list.length === 0) list.appendChild(text("li", "no change to the build", "none"));
+  for (const c of changes.list) {
+    const li = text("li", c.text, "change" + (c.placed ? " placed" : ""));
+    if (c.placed) {
+      li.title = "click to show it on the track";
+      li.addEventListener("click", () => showChange(c));
+    }
+    list.appendChild(li);
+  }
+  if (changes.more > 0) list.appendChild(text("li", "and " + changes.more + " more", "more"));
+}
+
+// A short change is shown as a diagnostic is, around its middle; a long
+// one whole, with a margin.
+function showChange(c) {
+  const lo = Math.min(c.from_m, c.to_m), hi = Math.max(c.from_m, c.to_m);
+  if (hi - lo <= 1500) return focusOn((lo + hi) / 2);
+  view.focus = -1;
+  setRange(lo - (hi - lo) / 10, hi + (hi - lo) / 10);
+}
+
+// Each change in the picture's range: a band over the metres it covers (a
+// moved feature: from where it stood to where it stands), a dashed line at
+// a point; its line of text is its tooltip.
+function drawChanges(root) {
+  const g = view.geometry;
+  const svg = "http://www.w3.org/2000/svg";
+  const group = document.createElementNS(svg, "g");
+  group.id = "change-marks";
+  const xOf = (m) => g.left + (Math.min(Math.max(m, g.from), g.to) - g.from) / (g.to - g.from) * g.width;
+  for (const c of view.changes) {
+    const lo = Math.min(c.from_m, c.to_m), hi = Math.max(c.from_m, c.to_m);
+    if (hi < g.from || lo > g.to) continue;
+    const mark = document.createElementNS(svg, "rect");
+    const x = xOf(lo), w = Math.max(xOf(hi) - x, 3);
+    for (const [k, v] of [["class", "change-mark"], ["x", x - (hi === lo ? 1.5 : 0)], ["width", w],
+                          ["y", g.top - 30], ["height", g.bottom - g.top + 30],
+                          ["fill", "#1565c0"], ["fill-opacity", 0.12], ["stroke", "#1565c0"],
+                          ["stroke-width", 1.5], ["stroke-dasharray", "5 3"]])
+      mark.setAttribute(k, v);
+    mark.dataset.src = c.new_rows.concat(c.old_rows.filter((r) => !c.new_rows.includes(r))).join(", ");
+    const title = document.createElementNS(svg, "title");
+    title.textContent = c.text;
+    mark.appendChild(title);
+    group.appendChild(mark);
+  }
+  root.appendChild(group);
+}
+
 function showRange() {
   document.getElementById("from").value = (view.from / 1000).toFixed(2);
   document.getElementById("to").value = (view.to / 1000).toFixed(2);
@@ -136,6 +196,7 @@ async function loadPlot() {
         from: +root.dataset.fromM, to: +root.dataset.toM,
         left: +root.dataset.plotLeft, width: +root.dataset.plotWidth,
         top: +root.dataset.profilesTop, bottom: +root.dataset.profilesBottom };
+      drawChanges(root);
       drawFocus(root);
       window.lastPlotMs = performance.now() - started;
       setStatus("version " + view.version + " \u00b7 drawn in " +
