@@ -18,6 +18,8 @@
 
 #include "fuzz/fuzz_harness.h"
 #include "output/file_format.h"
+#include "tool/inspect/build_diff.h"
+#include "tool/inspect/build_diff_json.h"
 #include "tool/inspect/dump.h"
 #include "tool/inspect/model_views.h"
 #include "tool/inspect/pack.h"
@@ -109,10 +111,20 @@ inline std::string check_compile_and_pack(std::string_view input) {
 // optionally the separator again and the line profile.
 inline constexpr std::string_view fuzz_file_separator = "\n=====\n";
 
-// Any set of files the decoders accept draws as one whole SVG picture.
-inline std::string check_plot(std::string_view input) {
+// A set of binary files as the decoders give it; `has_profile` false when
+// the input holds no profile or one the decoder refuses.
+struct fuzz_file_set {
+  track_grid grid;
+  line_table table;
+  curve_table curves;
+  bool has_profile = false;
+};
+
+// False when the input is no set or a decoder refuses its track file or its
+// line table.
+inline bool decode_fuzz_set(std::string_view input, fuzz_file_set& set) {
   const std::size_t first = input.find(fuzz_file_separator);
-  if (first == std::string_view::npos) return "";
+  if (first == std::string_view::npos) return false;
   const std::string_view track = input.substr(0, first);
   std::string_view rest = input.substr(first + fuzz_file_separator.size());
   std::string_view profile;
@@ -121,22 +133,66 @@ inline std::string check_plot(std::string_view input) {
     profile = rest.substr(second + fuzz_file_separator.size());
     rest = rest.substr(0, second);
   }
-  track_grid grid;
-  line_table table;
-  curve_table curves;
-  if (!decode_track(track, grid).ok() || !decode_line_table(rest, table).ok())
-    return "";
-  const bool has_profile = second != std::string_view::npos &&
-                           decode_line_profile(profile, curves).ok();
+  if (!decode_track(track, set.grid).ok() ||
+      !decode_line_table(rest, set.table).ok())
+    return false;
+  set.has_profile = second != std::string_view::npos &&
+                    decode_line_profile(profile, set.curves).ok();
+  return true;
+}
+
+// Any set of files the decoders accept draws as one whole SVG picture.
+inline std::string check_plot(std::string_view input) {
+  fuzz_file_set set;
+  if (!decode_fuzz_set(input, set)) return "";
   plot_input in;
   in.scenario_name = "S";
   in.train_name = "T";
-  in.grid = &grid;
-  in.table = &table;
-  in.curves = has_profile ? &curves : nullptr;
+  in.grid = &set.grid;
+  in.table = &set.table;
+  in.curves = set.has_profile ? &set.curves : nullptr;
   const std::string svg = plot_svg(in);
   if (svg.find("<svg") == std::string::npos ||
       svg.find("</svg>") == std::string::npos)
     return "the plot is not a whole SVG picture";
+  return "";
+}
+
+// A diff input is two plot inputs, the old build's and the new one's, with
+// this separator between them.
+inline constexpr std::string_view fuzz_build_separator = "\n#####\n";
+
+inline build_side fuzz_build_side(const fuzz_file_set& set) {
+  build_side side;
+  side.grid = &set.grid;
+  side.table = &set.table;
+  side.curves = set.has_profile ? &set.curves : nullptr;
+  return side;
+}
+
+// Any two builds the decoders accept compare: a build and itself differ in
+// nothing, two builds differ both ways or neither, and every change is told
+// in words and in JSON.
+inline std::string check_diff(std::string_view input) {
+  const std::size_t cut = input.find(fuzz_build_separator);
+  if (cut == std::string_view::npos) return "";
+  fuzz_file_set old_set;
+  fuzz_file_set new_set;
+  if (!decode_fuzz_set(input.substr(0, cut), old_set) ||
+      !decode_fuzz_set(input.substr(cut + fuzz_build_separator.size()),
+                       new_set))
+    return "";
+  const build_side old_side = fuzz_build_side(old_set);
+  const build_side new_side = fuzz_build_side(new_set);
+  if (!diff_builds(old_side, old_side).empty() ||
+      !diff_builds(new_side, new_side).empty())
+    return "a build differs from itself";
+  const std::vector<build_change> forward = diff_builds(old_side, new_side);
+  if (forward.empty() != diff_builds(new_side, old_side).empty())
+    return "two builds differ one way only";
+  for (const build_change& c : forward) {
+    if (change_text(c).empty()) return "a change is told in no words";
+    if (!change_json(c).is_object()) return "a change is no JSON object";
+  }
   return "";
 }
