@@ -108,7 +108,7 @@ std::string bash_script(const program_doc& p) {
   return text + "  esac\n}\ncomplete -F _scenario_tool " + name + "\n";
 }
 
-// zsh's _arguments spec of a value: ":NAME:ACTION".
+// How zsh's _arguments is told an option's value: ":NAME:ACTION".
 std::string zsh_action(const option_doc& o) {
   std::string action;
   if (!o.values.empty())
@@ -131,18 +131,18 @@ std::string zsh_words(const std::string& text) {
 }
 
 std::string zsh_option(const option_doc& o) {
-  std::string spec;
+  std::string word;
   const std::string arg = o.value_name.empty() ? "" : zsh_action(o);
   const std::string help = "[" + zsh_words(o.description) + "]";
   // -W takes its value in the same word too (-Wno-NAME).
   const bool joined_value = !arg.empty() && o.names.front().size() == 2;
   if (o.names.size() == 1)
-    spec = quoted((o.repeatable ? "*" : "") + o.names.front() +
+    word = quoted((o.repeatable ? "*" : "") + o.names.front() +
                   (joined_value ? "+" : "") + help + arg);
   else
-    spec = quoted("(" + joined(o.names, " ") + ")") + "{" +
+    word = quoted("(" + joined(o.names, " ") + ")") + "{" +
            joined(o.names, ",") + "}" + quoted(help + arg);
-  return "        " + spec + " \\\n";
+  return "        " + word + " \\\n";
 }
 
 std::string zsh_script(const program_doc& p) {
